@@ -1,0 +1,55 @@
+// Replaceable services, so that tests drive time, sound and messages without
+// touching the system's own code. Each setter takes a borrowed pointer and
+// returns the previous one; null restores the real service.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace platform {
+
+// GetTickCount and Sleep.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual uint32_t TickCount() = 0;
+    virtual void Sleep(uint32_t milliseconds) = 0;
+};
+Clock* SetClock(Clock* clock);
+
+// A decoded WAVE clip as PlaySoundA hands it to the device.
+struct WaveClip {
+    std::string name;  // the resource name that was asked for
+    uint16_t channels = 0;
+    uint32_t samplesPerSecond = 0;
+    uint16_t bitsPerSample = 0;
+    std::span<const uint8_t> data;  // the "data" chunk
+    uint32_t DurationMs() const;
+};
+
+// Where PlaySoundA sends a clip. Play blocks for the clip's length and returns
+// false when no device can be had.
+class SoundOutput {
+public:
+    virtual ~SoundOutput() = default;
+    virtual bool Play(const WaveClip& clip) = 0;
+};
+SoundOutput* SetSoundOutput(SoundOutput* output);
+
+// Modal message and error boxes.
+enum class MessageKind { Information, Error };
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void Show(MessageKind kind, const std::string& caption, const std::string& text) = 0;
+};
+MessageSink* SetMessageSink(MessageSink* sink);
+
+// The file behind HKEY_CURRENT_USER. Empty restores the default location,
+// $XDG_CONFIG_HOME/nocta/registry.reg (XDG_CONFIG_HOME defaulting to ~/.config).
+void SetRegistryFile(const std::filesystem::path& file);
+std::filesystem::path RegistryFile();
+
+}  // namespace platform

@@ -1,0 +1,93 @@
+// The Win32 services the system uses, with their Win32 names and effects.
+#pragma once
+
+#include <cstdint>
+
+using DWORD = uint32_t;
+using BOOL = int;
+using UINT = unsigned int;
+using LPCSTR = const char*;
+
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
+
+// An opaque handle. Window handles name forms (or the application window);
+// kernel handles name kernel objects such as the instance mutex.
+using HANDLE = void*;
+using HWND = HANDLE;
+using HINSTANCE = HANDLE;
+using HMODULE = HANDLE;
+using HICON = HANDLE;
+
+struct SECURITY_ATTRIBUTES;
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+struct POINT {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+
+// --- kernel ---------------------------------------------------------------
+
+// A named mutex standing for "an instance runs". The name is per user and
+// exists from this call until the process ends, however it ends, also after
+// ReleaseMutex. When it already exists the call returns a handle and sets the
+// last error to ERROR_ALREADY_EXISTS; on failure it returns null and sets
+// another non-zero error.
+HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
+BOOL ReleaseMutex(HANDLE mutex);
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+// Milliseconds from a monotonic clock as an unsigned 32-bit count that wraps.
+DWORD GetTickCount();
+// Blocks the calling thread; no message is handled meanwhile.
+void Sleep(DWORD milliseconds);
+
+// The running executable, as a module handle for resource look-ups.
+HMODULE GetModuleHandleA(LPCSTR name);
+
+// --- user -----------------------------------------------------------------
+
+// Pointer position in screen coordinates.
+BOOL GetCursorPos(POINT* point);
+// Raises (TRUE) or lowers (FALSE) the cursor's display count and returns the
+// new count; the pointer is hidden over our windows while the count is below 0.
+int ShowCursor(BOOL show);
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOW = 5;
+// On TApplication::Handle, SW_HIDE keeps the application out of the taskbar.
+BOOL ShowWindow(HWND window, int command);
+
+inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+// With HWND_TOPMOST: the window stays above the others, at the given screen
+// position and size, and is shown.
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+
+// --- multimedia -------------------------------------------------------------
+
+constexpr DWORD SND_SYNC = 0x0000;
+constexpr DWORD SND_ASYNC = 0x0001;
+constexpr DWORD SND_NODEFAULT = 0x0002;
+constexpr DWORD SND_RESOURCE = 0x00040004;
+
+// Plays the "WAVE" resource `name` of `module`. Synchronous unless SND_ASYNC:
+// returns when the clip has finished, and never sooner than the clip's length.
+// Returns FALSE at once when there is no sound device.
+BOOL PlaySoundA(LPCSTR name, HMODULE module, DWORD flags);
+
+// --- shell ------------------------------------------------------------------
+
+// The platform's standard about dialog, modal and owned by `owner`. The
+// caption is the part of `title` before "#"; the first body line names the
+// operating system, then the part after "#"; then the system's version lines
+// and `otherText`. A null icon shows the system's icon.
+int ShellAboutA(HWND owner, LPCSTR title, LPCSTR otherText, HICON icon);
