@@ -38,12 +38,13 @@ public:
 };
 SoundOutput* SetSoundOutput(SoundOutput* output);
 
-// Modal message and error boxes.
+// Modal message and error boxes (ShowMessage, the error box of an exception).
+// The platform captions them with the application title.
 enum class MessageKind { Information, Error };
 class MessageSink {
 public:
     virtual ~MessageSink() = default;
-    virtual void Show(MessageKind kind, const std::string& caption, const std::string& text) = 0;
+    virtual void Show(MessageKind kind, const std::string& text) = 0;
 };
 MessageSink* SetMessageSink(MessageSink* sink);
 

@@ -1,1 +1,3 @@
-# (filled in by its owner)
+target_sources(nocta_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
+)
