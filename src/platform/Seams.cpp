@@ -1,0 +1,90 @@
+// The seams' state. Setters may be called from a test's main thread while a
+// worker reads them, so the pointers are atomic and the path is guarded.
+#include "Seams.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "SeamsAccess.h"
+
+namespace platform {
+namespace {
+
+class SteadyClock final : public Clock {
+public:
+    uint32_t TickCount() override
+    {
+        const auto elapsed = std::chrono::steady_clock::now().time_since_epoch();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
+        // The tick count is the low 32 bits and wraps about every 49.7 days.
+        return static_cast<uint32_t>(static_cast<uint64_t>(ms));
+    }
+    void Sleep(uint32_t milliseconds) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+};
+
+std::atomic<Clock*> testClock{nullptr};
+std::atomic<SoundOutput*> testSoundOutput{nullptr};
+std::atomic<MessageSink*> testMessageSink{nullptr};
+std::atomic<MessageSink*> backendMessageSink{nullptr};
+
+std::mutex registryFileMutex;
+std::filesystem::path registryFileOverride;
+
+}  // namespace
+
+Clock* SetClock(Clock* clock) { return testClock.exchange(clock); }
+
+SoundOutput* SetSoundOutput(SoundOutput* output) { return testSoundOutput.exchange(output); }
+
+MessageSink* SetMessageSink(MessageSink* sink) { return testMessageSink.exchange(sink); }
+
+MessageSink* SetBackendMessageSink(MessageSink* sink) { return backendMessageSink.exchange(sink); }
+
+void SetRegistryFile(const std::filesystem::path& file)
+{
+    const std::lock_guard lock(registryFileMutex);
+    registryFileOverride = file;
+}
+
+std::filesystem::path RegistryFile()
+{
+    {
+        const std::lock_guard lock(registryFileMutex);
+        if (!registryFileOverride.empty()) return registryFileOverride;
+    }
+    return DefaultRegistryFile();
+}
+
+Clock* CurrentClock()
+{
+    static SteadyClock steadyClock;
+    Clock* clock = testClock.load();
+    return clock ? clock : &steadyClock;
+}
+
+SoundOutput* CurrentSoundOutput() { return testSoundOutput.load(); }
+
+void ShowMessageBox(MessageKind kind, const String& text)
+{
+    if (MessageSink* sink = testMessageSink.load()) return sink->Show(kind, text);
+    if (MessageSink* sink = backendMessageSink.load()) return sink->Show(kind, text);
+    std::fprintf(stderr, "%s%s\n", kind == MessageKind::Error ? "error: " : "", text.c_str());
+}
+
+uint32_t WaveClip::DurationMs() const
+{
+    const uint64_t bytesPerFrame = uint64_t{channels} * ((bitsPerSample + 7u) / 8u);
+    if (bytesPerFrame == 0 || samplesPerSecond == 0) return 0;
+    const uint64_t frames = data.size() / bytesPerFrame;
+    // Rounded up: a caller that waits this long has heard the whole clip.
+    const uint64_t ms = (frames * 1000 + samplesPerSecond - 1) / samplesPerSecond;
+    return ms > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(ms);
+}
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// The REGEDIT4 text format as a document that can be edited in place: every
+// byte that an edit does not touch stays as it was, so keys, values, types,
+// comments and spacing that Nocta knows nothing of survive a rewrite.
+//
+// The file is UTF-8. Nocta itself writes only ASCII names and values; other
+// bytes pass through unchanged, and names compare with ASCII case folding.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RegistryStore.h"
+
+namespace platform::regedit4 {
+
+class Document {
+public:
+    // Nothing when `text` is not a REGEDIT4 file we can read in full. An empty
+    // text is an empty registry.
+    static std::optional<Document> Parse(std::string text);
+
+    const std::string& Text() const { return text_; }
+
+    // Keys and values of HKEY_CURRENT_USER. A key exists when a section names
+    // it or any key below it.
+    bool HasKey(const registry::KeyPath& key) const;
+    std::optional<registry::Value> Find(const registry::KeyPath& key, std::string_view name) const;
+
+    // Edits; false (and the document unchanged) when the name cannot be
+    // represented or the result would not read back.
+    bool AddKey(const registry::KeyPath& key);
+    bool SetString(const registry::KeyPath& key, std::string_view name, std::string_view text);
+
+private:
+    struct Entry {
+        std::string name;
+        registry::Value value;
+        size_t begin = 0;      // first byte of its first line
+        size_t dataBegin = 0;  // first byte after "name="
+        size_t end = 0;        // end of its last line, before the line break
+    };
+    struct Section {
+        std::string root;
+        std::vector<std::string> path;
+        size_t insertAt = 0;  // end of its last line with content, before the break
+        std::vector<Entry> entries;
+    };
+
+    bool IsOurs(const Section& section) const;
+    bool AppendSection(const registry::KeyPath& key);
+    bool Replace(size_t begin, size_t end, std::string_view with);
+    std::string LineBreak() const;
+
+    std::string text_;
+    std::vector<Section> sections_;
+    bool crlf_ = false;  // new lines follow the file's own line breaks
+};
+
+}  // namespace platform::regedit4
