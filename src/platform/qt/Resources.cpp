@@ -13,7 +13,7 @@ std::optional<std::span<const uint8_t>> FindResource(std::string_view type, std:
                              .arg(QString::fromUtf8(type.data(), qsizetype(type.size())),
                                   QString::fromUtf8(name.data(), qsizetype(name.size())));
     const QResource resource(path);
-    if (!resource.isValid() || resource.isDir() ||
+    if (!resource.isValid() || resource.data() == nullptr ||
         resource.compressionAlgorithm() != QResource::NoCompression)
         return std::nullopt;
     return std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(resource.data()),

@@ -1,0 +1,156 @@
+// Controls: what every visible element of a form shares.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Classes.h"
+#include "Graphics.h"
+#include "Windows.h"
+
+namespace platform {
+// The toolkit's side of a control; each backend defines it.
+struct ControlPeer;
+struct ControlPeerDeleter {
+    void operator()(ControlPeer* peer) const;
+};
+}  // namespace platform
+
+class TWinControl;
+
+// A visible element at a position within its parent's client area. Controls
+// of one parent lie above each other in the order they were created, later
+// ones on top, and a pointer event goes to the topmost visible control under
+// the pointer.
+class TControl : public TComponent {
+public:
+    ~TControl() override;
+
+    TWinControl* Parent() const { return parent_; }
+    virtual void SetParent(TWinControl* parent);
+
+    int32_t Left() const { return left_; }
+    int32_t Top() const { return top_; }
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    void SetLeft(int32_t left) { SetBounds(left, top_, width_, height_); }
+    void SetTop(int32_t top) { SetBounds(left_, top, width_, height_); }
+    void SetWidth(int32_t width) { SetBounds(left_, top_, width, height_); }
+    void SetHeight(int32_t height) { SetBounds(left_, top_, width_, height); }
+    virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool visible);
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool enabled);
+
+    const String& Caption() const { return caption_; }
+    virtual void SetCaption(const String& caption);
+
+    // The background colour; with ParentColor the parent's, followed as it
+    // changes.
+    TColor Color() const;
+    void SetColor(TColor color);
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool parentColor);
+
+    // The control's font; with ParentFont a copy of the parent's.
+    TFont* Font() { return &font_; }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool parentFont);
+
+    const String& Hint() const { return hint_; }
+    void SetHint(const String& hint);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool showHint);
+
+    void Invalidate();
+    void BringToFront();
+
+    TNotifyEvent OnClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+
+    bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
+    bool SetLayoutEvent(const String& name, const std::any& handler) override;
+
+    platform::ControlPeer* Peer() const { return peer_.get(); }
+
+    // Called by the backend when input reaches the control.
+    virtual void Click();
+    virtual void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    virtual void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    virtual void MouseMove(TShiftState shift, int32_t x, int32_t y);
+
+    // Follows the parent's colour and font where the control takes them.
+    virtual void ParentChanged();
+
+protected:
+    TControl(TComponent* Owner, std::unique_ptr<platform::ControlPeer, platform::ControlPeerDeleter> peer);
+    virtual void CaptionChanged() {}
+    virtual void FontChanged();
+    virtual void ColorChanged();
+
+    std::unique_ptr<platform::ControlPeer, platform::ControlPeerDeleter> peer_;
+
+private:
+    TWinControl* parent_ = nullptr;
+    int32_t left_ = 0;
+    int32_t top_ = 0;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    bool visible_ = true;
+    bool enabled_ = true;
+    String caption_;
+    TColor color_ = clBtnFace;
+    bool parentColor_ = false;
+    TFont font_;
+    bool parentFont_ = true;
+    String hint_;
+    bool showHint_ = false;
+};
+
+// A control that can hold other controls and take the keyboard focus.
+class TWinControl : public TControl {
+public:
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    int32_t ControlCount() const { return int32_t(controls_.size()); }
+
+    int32_t TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int32_t order);
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool tabStop);
+    void SetFocus();
+    bool Focused() const;
+
+    // The window handle: names the control to the window services.
+    HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TWinControl*>(this)); }
+
+    virtual int32_t ClientWidth() const { return Width(); }
+    virtual int32_t ClientHeight() const { return Height(); }
+
+    bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
+
+    // Maintained by TControl::SetParent.
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+
+protected:
+    using TControl::TControl;
+    void FontChanged() override;
+    void ColorChanged() override;
+    // Re-applies the tab order of the children to the toolkit.
+    void UpdateTabOrder();
+
+private:
+    std::vector<TControl*> controls_;
+    int32_t tabOrder_ = -1;
+    bool tabStop_ = false;
+};
+
+// A control without a window of its own: labels, images, shapes.
+class TGraphicControl : public TControl {
+protected:
+    using TControl::TControl;
+};

@@ -1,0 +1,174 @@
+// Forms, the application object and the screen.
+#pragma once
+
+#include <memory>
+#include <new>
+
+#include "Controls.h"
+#include "FormClass.h"
+
+enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using enum TFormBorderStyle;
+enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+using enum TWindowState;
+
+using TModalResult = int32_t;
+constexpr TModalResult mrNone = 0;
+constexpr TModalResult mrOk = 1;
+constexpr TModalResult mrCancel = 2;
+
+// A top-level window built from its stored layout. Left, Top, Width and Height
+// are the outer frame in screen coordinates; the client area is inside the
+// frame (with no border it starts at the window's corner).
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* Owner);
+    ~TForm() override;
+
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle style);
+    TWindowState WindowState() const { return windowState_; }
+    void SetWindowState(TWindowState state);
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool keyPreview) { keyPreview_ = keyPreview; }
+    bool AutoScroll() const { return autoScroll_; }
+    void SetAutoScroll(bool autoScroll);
+    TIcon* Icon() { return &icon_; }
+
+    int32_t ClientWidth() const override;
+    int32_t ClientHeight() const override;
+    void SetClientWidth(int32_t width);
+    void SetClientHeight(int32_t height);
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    void SetCaption(const String& caption) override;
+
+    // The resolution the layout was designed at; the form scales to the
+    // screen's.
+    int32_t PixelsPerInch() const { return pixelsPerInch_; }
+
+    void Show();
+    void Hide();
+    void SetVisible(bool visible) override;
+    // Runs OnCloseQuery and OnClose; a main form's close ends the application.
+    void Close();
+    // A nested message loop until ModalResult is non-zero; the other windows
+    // are disabled meanwhile and the form is hidden, not destroyed, afterwards.
+    TModalResult ShowModal();
+    TModalResult ModalResult() const { return modalResult_; }
+    void SetModalResult(TModalResult result) { modalResult_ = result; }
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnShow;
+    TNotifyEvent OnDestroy;
+    TCloseEvent OnClose;
+    TCloseQueryEvent OnCloseQuery;
+    TKeyEvent OnKeyDown;
+    TKeyEvent OnKeyUp;
+
+    bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
+    bool SetLayoutEvent(const String& name, const std::any& handler) override;
+    void Loaded() override;
+
+    // Runs OnCreate, once the whole constructor has finished.
+    virtual void AfterConstruction();
+    void BeforeDestruction() override;
+
+    // Called by the backend.
+    void KeyDown(WORD key, TShiftState shift);
+    void KeyUp(WORD key, TShiftState shift);
+    // The user asks to close the window (its close box, the window manager).
+    void CloseRequested();
+
+protected:
+    // Builds the form from its stored layout: creates its controls, binds
+    // them to the form's fields and its handlers to their events. A form's
+    // constructor calls this first.
+    template <class Form>
+    void ReadLayout(const platform::FormClass<Form>& formClass)
+    {
+        ReadLayoutResource(formClass.ResourceName(), formClass.Bind(static_cast<Form&>(*this)));
+    }
+
+private:
+    void ReadLayoutResource(const String& resourceName, const platform::FormBindings& bindings);
+    void ScaleToScreen();
+
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TWindowState windowState_ = wsNormal;
+    bool keyPreview_ = false;
+    bool autoScroll_ = true;
+    bool oldCreateOrder_ = false;
+    int32_t pixelsPerInch_ = 96;
+    TModalResult modalResult_ = mrNone;
+    TIcon icon_;
+    bool modal_ = false;
+};
+
+class TScreen {
+public:
+    // The primary screen's size in pixels.
+    int32_t Width() const;
+    int32_t Height() const;
+    int32_t PixelsPerInch() const;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    // Starts the toolkit. Every other call of the visual layer needs it.
+    void Initialize();
+    // The caption of message boxes; the program file's name without folder
+    // and extension unless set.
+    const String& Title() const { return title_; }
+    void SetTitle(const String& title) { title_ = title; }
+
+    // Creates a form owned by the application: stores it in `reference`
+    // before its constructor runs, runs OnCreate after it, and makes the
+    // first form created the main form. If the constructor throws, the
+    // reference is reset to null and the exception passed on.
+    template <class Form>
+    void CreateForm(Form*& reference)
+    {
+        void* storage = ::operator new(sizeof(Form));
+        reference = static_cast<Form*>(storage);
+        Form* form = nullptr;
+        try {
+            form = new (storage) Form(this);
+        } catch (...) {
+            ::operator delete(storage);
+            reference = nullptr;
+            throw;
+        }
+        FormCreated(*form);
+    }
+
+    TForm* MainForm() const { return mainForm_; }
+    // Shows the main form and handles messages until the application ends;
+    // returns at once without a main form.
+    void Run();
+    void ProcessMessages();
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    void ShowException(const std::exception& error);
+    // The application's own window.
+    HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TApplication*>(this)); }
+    bool ShowInTaskbar() const { return showInTaskbar_; }
+    void SetShowInTaskbar(bool show) { showInTaskbar_ = show; }
+
+    // Destroys every form the application owns (at exit).
+    void DestroyForms();
+
+private:
+    void FormCreated(TForm& form);
+
+    String title_;
+    TForm* mainForm_ = nullptr;
+    bool terminated_ = false;
+    bool initialized_ = false;
+    bool showInTaskbar_ = true;
+};
+
+extern TApplication* const Application;
+extern TScreen* const Screen;

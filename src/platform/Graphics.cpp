@@ -1,0 +1,318 @@
+#include "Graphics.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int32_t kDefaultFontHeight = -12;  // 9 points at 96 pixels per inch
+
+uint8_t RedOf(TColor c) { return uint8_t(c & 0xFF); }
+uint8_t GreenOf(TColor c) { return uint8_t((c >> 8) & 0xFF); }
+uint8_t BlueOf(TColor c) { return uint8_t((c >> 16) & 0xFF); }
+
+uint32_t ArgbOf(TColor rgb, uint8_t alpha = 0xFF)
+{
+    return uint32_t(alpha) << 24 | uint32_t(RedOf(rgb)) << 16 | uint32_t(GreenOf(rgb)) << 8 |
+           BlueOf(rgb);
+}
+
+TColor ColorOfArgb(uint32_t argb)
+{
+    return TColor((argb >> 16) & 0xFF) | TColor((argb >> 8) & 0xFF) << 8 | TColor(argb & 0xFF) << 16;
+}
+
+}  // namespace
+
+TColor ColorToRGB(TColor color)
+{
+    if ((color & clSystemColor) != clSystemColor)
+        return color & 0xFFFFFF;
+    switch (color) {
+    case clWindowText:
+        return clBlack;
+    case clWindow:
+        return clWhite;
+    case clBtnFace:
+    default:
+        return 0xF0F0F0;
+    }
+}
+
+int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
+{
+    if (denominator == 0)
+        return -1;
+    const int64_t product = int64_t(number) * numerator;
+    int64_t quotient = product / denominator;
+    const int64_t remainder = product % denominator;
+    // Round halves away from zero.
+    if (2 * (remainder < 0 ? -remainder : remainder) >= (denominator < 0 ? -int64_t(denominator)
+                                                                         : int64_t(denominator)))
+        quotient += ((product < 0) != (denominator < 0)) ? -1 : 1;
+    if (quotient > std::numeric_limits<int32_t>::max() ||
+        quotient < std::numeric_limits<int32_t>::min())
+        return -1;
+    return int32_t(quotient);
+}
+
+// --- TFont -------------------------------------------------------------------
+
+TFont::TFont()
+    : name_("ＭＳ Ｐゴシック"), height_(kDefaultFontHeight),
+      pixelsPerInch_(platform::ScreenPixelsPerInch())
+{
+}
+
+TFont::TFont(const TFont& other)
+    : name_(other.name_), height_(other.height_), color_(other.color_), style_(other.style_),
+      charset_(other.charset_), pixelsPerInch_(other.pixelsPerInch_)
+{
+}
+
+void TFont::Changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
+void TFont::SetName(const String& name)
+{
+    if (name != name_) {
+        name_ = name;
+        Changed();
+    }
+}
+
+void TFont::SetHeight(int32_t height)
+{
+    if (height != height_) {
+        height_ = height;
+        Changed();
+    }
+}
+
+int32_t TFont::Size() const
+{
+    return -MulDiv(height_, 72, pixelsPerInch_);
+}
+
+void TFont::SetSize(int32_t points)
+{
+    SetHeight(-MulDiv(points, pixelsPerInch_, 72));
+}
+
+void TFont::SetColor(TColor color)
+{
+    if (color != color_) {
+        color_ = color;
+        Changed();
+    }
+}
+
+void TFont::SetStyle(TFontStyles style)
+{
+    if (style != style_) {
+        style_ = style;
+        Changed();
+    }
+}
+
+void TFont::SetCharset(TFontCharset charset)
+{
+    if (charset != charset_) {
+        charset_ = charset;
+        Changed();
+    }
+}
+
+void TFont::Assign(const TFont& other)
+{
+    if (&other == this)
+        return;
+    name_ = other.name_;
+    height_ = other.height_;
+    color_ = other.color_;
+    style_ = other.style_;
+    charset_ = other.charset_;
+    pixelsPerInch_ = other.pixelsPerInch_;
+    Changed();
+}
+
+// --- TPen --------------------------------------------------------------------
+
+void TPen::SetColor(TColor color)
+{
+    if (color != color_) {
+        color_ = color;
+        if (OnChange)
+            OnChange();
+    }
+}
+
+void TPen::SetWidth(int32_t width)
+{
+    if (width != width_) {
+        width_ = width;
+        if (OnChange)
+            OnChange();
+    }
+}
+
+// --- TBitmap -----------------------------------------------------------------
+
+const std::array<TColor, 16>& TBitmap::StandardPalette16()
+{
+    static const std::array<TColor, 16> palette = {
+        clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
+        clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
+    return palette;
+}
+
+TBitmap::TBitmap() = default;
+
+TBitmap::TBitmap(const TBitmap& other)
+    : TGraphic(other), width_(other.width_), height_(other.height_),
+      pixelFormat_(other.pixelFormat_), palette_(other.palette_), pixels_(other.pixels_)
+{
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::SetPixelFormat(TPixelFormat format)
+{
+    pixelFormat_ = format;
+    switch (format) {
+    case pf1bit:
+        palette_ = {clBlack, clWhite};
+        break;
+    case pf4bit:
+        palette_.assign(StandardPalette16().begin(), StandardPalette16().end());
+        break;
+    default:
+        palette_.clear();
+        break;
+    }
+    for (TColor& pixel : pixels_)
+        pixel = Reduce(pixel);
+}
+
+void TBitmap::SetWidth(int32_t width)
+{
+    Resize(width, height_);
+}
+
+void TBitmap::SetHeight(int32_t height)
+{
+    Resize(width_, height);
+}
+
+void TBitmap::Resize(int32_t width, int32_t height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    // New pixels are white, as a fresh bitmap is; old ones keep their place.
+    std::vector<TColor> pixels(size_t(width) * size_t(height), Reduce(clWhite));
+    for (int32_t y = 0; y < std::min(height, height_); ++y)
+        for (int32_t x = 0; x < std::min(width, width_); ++x)
+            pixels[size_t(y) * size_t(width) + size_t(x)] =
+                pixels_[size_t(y) * size_t(width_) + size_t(x)];
+    pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+}
+
+TCanvas* TBitmap::Canvas()
+{
+    if (!canvas_)
+        canvas_ = std::make_unique<TCanvas>(*this);
+    return canvas_.get();
+}
+
+TColor TBitmap::Reduce(TColor color) const
+{
+    color = ColorToRGB(color);
+    if (palette_.empty())
+        return color;
+    TColor best = palette_.front();
+    int32_t bestDistance = std::numeric_limits<int32_t>::max();
+    for (TColor entry : palette_) {
+        const int32_t dr = RedOf(entry) - RedOf(color);
+        const int32_t dg = GreenOf(entry) - GreenOf(color);
+        const int32_t db = BlueOf(entry) - BlueOf(color);
+        const int32_t distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = entry;
+        }
+    }
+    return best;
+}
+
+TColor TBitmap::Pixel(int32_t x, int32_t y) const
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return -1;
+    return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+}
+
+void TBitmap::SetPixel(int32_t x, int32_t y, TColor color)
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    pixels_[size_t(y) * size_t(width_) + size_t(x)] = Reduce(color);
+}
+
+TColor TBitmap::TransparentColor() const
+{
+    return Pixel(0, height_ - 1);
+}
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const
+{
+    return std::make_unique<TBitmap>(*this);
+}
+
+ArgbImage TBitmap::Render() const
+{
+    ArgbImage image{width_, height_, {}};
+    image.pixels.reserve(pixels_.size());
+    const bool masked = Transparent() && !Empty();
+    const TColor transparentColor = TransparentColor();
+    for (TColor pixel : pixels_)
+        image.pixels.push_back(ArgbOf(pixel, masked && pixel == transparentColor ? 0 : 0xFF));
+    return image;
+}
+
+// --- TCanvas -----------------------------------------------------------------
+
+void TCanvas::StretchDraw(const TRect& rect, const TGraphic* graphic)
+{
+    if (!graphic || graphic->Empty() || rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    const ArgbImage source = graphic->Render();
+    for (int32_t y = rect.Top; y < rect.Bottom; ++y) {
+        const int64_t sy = int64_t(y - rect.Top) * source.height / rect.Height();
+        for (int32_t x = rect.Left; x < rect.Right; ++x) {
+            const int64_t sx = int64_t(x - rect.Left) * source.width / rect.Width();
+            const uint32_t argb = source.At(int32_t(sx), int32_t(sy));
+            if ((argb >> 24) != 0)
+                bitmap_.SetPixel(x, y, ColorOfArgb(argb));
+        }
+    }
+}
+
+void TCanvas::Draw(int32_t x, int32_t y, const TGraphic* graphic)
+{
+    if (graphic)
+        StretchDraw(Rect(x, y, x + graphic->Width(), y + graphic->Height()), graphic);
+}
+
+// --- TPicture ----------------------------------------------------------------
+
+void TPicture::SetGraphic(const TGraphic* graphic)
+{
+    graphic_ = graphic ? graphic->Clone() : nullptr;
+    if (OnChange)
+        OnChange();
+}

@@ -1,0 +1,95 @@
+#include "Jpeg.h"
+
+#include <csetjmp>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return:
+// jump back to the decoder, which turns it into an exception once libjpeg's
+// state is released.
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr info)
+{
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    (*info->err->format_message)(info, errors->message);
+    std::longjmp(errors->jump, 1);
+}
+
+void IgnoreMessage(j_common_ptr, int) {}
+
+struct Decoded {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t components = 0;
+    std::vector<uint8_t> samples;
+};
+
+// Kept free of objects with destructors between setjmp and the calls that may
+// jump, so that the jump skips nothing.
+bool Decode(std::span<const uint8_t> jfif, Decoded& out, char (&message)[JMSG_LENGTH_MAX])
+{
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = ErrorExit;
+    errors.base.emit_message = IgnoreMessage;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        std::snprintf(message, sizeof message, "%s", errors.message);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, jfif.data(), static_cast<unsigned long>(jfif.size()));
+    jpeg_read_header(&info, TRUE);
+    if (info.num_components != 1)
+        info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    out.width = int32_t(info.output_width);
+    out.height = int32_t(info.output_height);
+    out.components = info.output_components;
+    out.samples.resize(size_t(out.width) * size_t(out.height) * size_t(out.components));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out.samples.data() + size_t(info.output_scanline) * size_t(out.width) *
+                                                size_t(out.components);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+void TJPEGImage::LoadFromData(std::span<const uint8_t> jfif)
+{
+    Decoded decoded;
+    char message[JMSG_LENGTH_MAX] = {};
+    if (!Decode(jfif, decoded, message))
+        throw Exception(String("JPEG 画像を読み込めません: ") + message);
+    width_ = decoded.width;
+    height_ = decoded.height;
+    components_ = decoded.components;
+    samples_ = std::move(decoded.samples);
+}
+
+ArgbImage TJPEGImage::Render() const
+{
+    ArgbImage image{width_, height_, {}};
+    image.pixels.resize(size_t(width_) * size_t(height_));
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint8_t* s = samples_.data() + i * size_t(components_);
+        const uint32_t r = s[0];
+        const uint32_t g = components_ == 3 ? s[1] : r;
+        const uint32_t b = components_ == 3 ? s[2] : r;
+        image.pixels[i] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+    return image;
+}

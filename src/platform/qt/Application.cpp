@@ -1,0 +1,158 @@
+#include <filesystem>
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "FormWidget.h"
+#include "Resources.h"
+#include "SeamsAccess.h"
+
+namespace platform {
+
+namespace {
+
+// The Japanese Windows fonts the layouts name, and the IPA fonts that stand
+// in for them here (fontconfig does not alias them by itself).
+void SubstituteFonts()
+{
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+}
+
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    if (const auto data = FindResource("ICON", "MAINICON")) {
+        QImage image;
+        if (image.loadFromData(data->data(), int(data->size()), "ICO"))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    return icon;
+}
+
+// The platform's own message boxes: modal, with OK, captioned with the
+// application title.
+class MessageBoxes final : public MessageSink {
+public:
+    void Show(MessageKind kind, const std::string& text) override
+    {
+        QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                        QString::fromStdString(Application->Title()), QString::fromStdString(text),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+};
+
+String ProgramName()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? String("nocta") : self.stem().string();
+}
+
+}  // namespace
+
+int32_t ScreenPixelsPerInch()
+{
+    if (!qApp)
+        return 96;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? int32_t(std::lround(screen->logicalDotsPerInchY())) : 96;
+}
+
+}  // namespace platform
+
+TApplication::TApplication() : TComponent(nullptr), title_(platform::ProgramName()) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize()
+{
+    if (initialized_)
+        return;
+    initialized_ = true;
+    if (!qApp) {
+        // The toolkit gets no command-line switches of ours: the program's own
+        // arguments are not Qt's.
+        static int argc = 1;
+        static char name[] = "nocta";
+        static char* argv[] = {name, nullptr};
+        new QApplication(argc, argv);
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(platform::ApplicationIcon());
+    platform::SubstituteFonts();
+    static platform::MessageBoxes boxes;
+    platform::SetBackendMessageSink(&boxes);
+}
+
+void TApplication::FormCreated(TForm& form)
+{
+    if (!mainForm_)
+        mainForm_ = &form;
+    form.AfterConstruction();
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    mainForm_->Show();
+    if (!terminated_)
+        QApplication::exec();
+}
+
+void TApplication::ProcessMessages()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    platform::ShowMessageBox(platform::MessageKind::Error, error.what());
+}
+
+void TApplication::DestroyForms()
+{
+    DestroyComponents();
+    mainForm_ = nullptr;
+}
+
+int32_t TScreen::Width() const
+{
+    const QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->geometry().width() : 0;
+}
+
+int32_t TScreen::Height() const
+{
+    const QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->geometry().height() : 0;
+}
+
+int32_t TScreen::PixelsPerInch() const
+{
+    return platform::ScreenPixelsPerInch();
+}
+
+namespace {
+TApplication theApplication;
+TScreen theScreen;
+}  // namespace
+
+TApplication* const Application = &theApplication;
+TScreen* const Screen = &theScreen;

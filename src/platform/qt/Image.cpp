@@ -1,0 +1,79 @@
+#include <QImage>
+#include <QPainter>
+
+#include "ExtCtrls.h"
+#include "Peer.h"
+
+namespace {
+
+QImage QImageOf(const ArgbImage& image)
+{
+    QImage result(image.width, image.height, QImage::Format_ARGB32);
+    for (int32_t y = 0; y < image.height; ++y)
+        std::copy_n(image.pixels.data() + size_t(y) * size_t(image.width), image.width,
+                    reinterpret_cast<uint32_t*>(result.scanLine(y)));
+    return result;
+}
+
+}  // namespace
+
+TImage::TImage(TComponent* Owner)
+    : TGraphicControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
+{
+    auto* widget = static_cast<platform::ControlWidget*>(platform::WidgetOf(this));
+    // The rendered picture is kept until the picture or the transparency changes:
+    // repaints then cost one blit.
+    auto cache = std::make_shared<QImage>();
+    picture_.OnChange = [this, cache] {
+        *cache = QImage();
+        PictureChanged();
+    };
+    widget->paint = [this, cache](QPainter& painter) {
+        const TGraphic* graphic = picture_.Graphic();
+        if (!graphic || graphic->Empty())
+            return;
+        if (cache->isNull()) {
+            ArgbImage image = graphic->Render();
+            if (!transparent_ && !dynamic_cast<const TIcon*>(graphic))
+                for (uint32_t& pixel : image.pixels)
+                    pixel |= 0xFF000000u;
+            *cache = QImageOf(image);
+        }
+        if (stretch_)
+            painter.drawImage(QRect(0, 0, Width(), Height()), *cache);
+        else
+            painter.drawImage(0, 0, *cache);
+    };
+}
+
+void TImage::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    PictureChanged();
+}
+
+void TImage::SetTransparent(bool transparent)
+{
+    if (transparent == transparent_)
+        return;
+    transparent_ = transparent;
+    if (TGraphic* graphic = picture_.Graphic())
+        graphic->SetTransparent(transparent);
+    picture_.OnChange();
+}
+
+void TImage::SetStretch(bool stretch)
+{
+    stretch_ = stretch;
+    Invalidate();
+}
+
+void TImage::PictureChanged()
+{
+    // A bitmap takes the image's transparency when it is assigned.
+    if (TGraphic* graphic = picture_.Graphic(); graphic && dynamic_cast<TBitmap*>(graphic))
+        graphic->SetTransparent(transparent_);
+    if (autoSize_ && picture_.Width() > 0 && picture_.Height() > 0)
+        SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
+    Invalidate();
+}

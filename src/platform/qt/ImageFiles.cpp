@@ -1,0 +1,92 @@
+// Icon and bitmap files, read with Qt's image readers.
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+#include "Graphics.h"
+
+namespace {
+
+ArgbImage ArgbOf(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    ArgbImage result{image.width(), image.height(), {}};
+    result.pixels.resize(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), image.width(),
+                    result.pixels.data() + size_t(y) * size_t(image.width()));
+    return result;
+}
+
+std::vector<QImage> ReadAll(std::span<const uint8_t> data, const char* format)
+{
+    QByteArray bytes(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    std::vector<QImage> images;
+    do {
+        QImage image = reader.read();
+        if (image.isNull())
+            break;
+        images.push_back(std::move(image));
+    } while (reader.jumpToNextImage());
+    return images;
+}
+
+}  // namespace
+
+void TIcon::LoadFromData(std::span<const uint8_t> data)
+{
+    if (ReadAll(data, "ICO").empty())
+        throw Exception("アイコンを読み込めません");
+    data_.assign(data.begin(), data.end());
+    image_ = ImageForSize(32);
+}
+
+ArgbImage TIcon::ImageForSize(int32_t size) const
+{
+    const std::vector<QImage> images = ReadAll(data_, "ICO");
+    const QImage* best = nullptr;
+    const auto score = [size](const QImage& image) {
+        return std::pair(std::abs(image.width() - size), -image.depth());
+    };
+    for (const QImage& image : images)
+        if (!best || score(image) < score(*best))
+            best = &image;
+    return best ? ArgbOf(*best) : ArgbImage{};
+}
+
+void TBitmap::LoadFromData(std::span<const uint8_t> data)
+{
+    const std::vector<QImage> images = ReadAll(data, "BMP");
+    if (images.empty())
+        throw Exception("ビットマップを読み込めません");
+    const QImage& image = images.front();
+    switch (image.depth()) {
+    case 1:
+        SetPixelFormat(pf1bit);
+        break;
+    case 4:
+        SetPixelFormat(pf4bit);
+        break;
+    default:
+        SetPixelFormat(pf24bit);
+        break;
+    }
+    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB ||
+        image.format() == QImage::Format_Indexed8) {
+        palette_.clear();
+        for (QRgb entry : image.colorTable())
+            palette_.push_back(TColor(qRed(entry)) | TColor(qGreen(entry)) << 8 |
+                               TColor(qBlue(entry)) << 16);
+    }
+    Resize(image.width(), image.height());
+    const ArgbImage argb = ArgbOf(image);
+    for (int32_t y = 0; y < argb.height; ++y)
+        for (int32_t x = 0; x < argb.width; ++x) {
+            const uint32_t p = argb.At(x, y);
+            SetPixel(x, y, TColor((p >> 16) & 0xFF) | TColor((p >> 8) & 0xFF) << 8 |
+                               TColor(p & 0xFF) << 16);
+        }
+}

@@ -1,0 +1,56 @@
+// The Qt side of the controls: each control is one QWidget that reports its
+// input to the control and asks the control's painter to draw it.
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Controls.h"
+
+class QPainter;
+
+namespace platform {
+
+// Key and button state of a Qt event as the platform's shift state.
+TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+QColor QColorOf(TColor color);
+QFont QFontOf(const TFont& font);
+
+// The widget behind every control. It takes every pointer event that reaches
+// it, so input over a control never falls through to the form beneath.
+class ControlWidget : public QWidget {
+public:
+    ControlWidget(TControl& control, QWidget* parent = nullptr);
+
+    TControl& Control() const { return control_; }
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    TControl& control_;
+    bool leftPressed_ = false;
+};
+
+struct ControlPeer {
+    explicit ControlPeer(QWidget* w) : widget(w) {}
+    QPointer<QWidget> widget;
+};
+
+// Makes the peer of a control around `widget`, which the peer then owns.
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePeer(QWidget* widget);
+
+inline QWidget* WidgetOf(const TControl* control)
+{
+    return control && control->Peer() ? control->Peer()->widget.data() : nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include <QTimer>
+
+#include "ExtCtrls.h"
+
+namespace platform {
+
+struct TimerPeer {
+    QTimer timer;
+    bool running = false;  // the handler is running
+};
+
+void TimerPeerDeleter::operator()(TimerPeer* peer) const
+{
+    delete peer;
+}
+
+}  // namespace platform
+
+TTimer::TTimer(TComponent* Owner) : TComponent(Owner), peer_(new platform::TimerPeer)
+{
+    peer_->timer.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&peer_->timer, &QTimer::timeout, [this] { Timer(); });
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetInterval(uint32_t interval)
+{
+    interval_ = interval;
+    UpdateTimer();
+}
+
+void TTimer::SetEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    UpdateTimer();
+}
+
+void TTimer::SetOnTimer(TNotifyEvent handler)
+{
+    onTimer_ = std::move(handler);
+    UpdateTimer();
+}
+
+void TTimer::UpdateTimer()
+{
+    // Runs while enabled, with an interval and a handler; any change restarts
+    // the period.
+    peer_->timer.stop();
+    if (enabled_ && interval_ > 0 && onTimer_)
+        peer_->timer.start(int(std::min<uint32_t>(interval_, INT32_MAX)));
+}
+
+void TTimer::Timer()
+{
+    if (peer_->running)
+        return;
+    peer_->running = true;
+    platform::Fire(onTimer_, this);
+    peer_->running = false;
+}

@@ -1,0 +1,101 @@
+// The window services of the system: the pointer, the cursor's display
+// count, the application's taskbar entry and topmost placement.
+#include <QApplication>
+#include <QCursor>
+#include <QScreen>
+
+#include "FormWidget.h"
+
+namespace {
+
+int cursorCount = 0;
+bool cursorHidden = false;
+
+// Handles name forms by their address; only live forms of the application
+// are accepted.
+TForm* FormOfHandle(HWND window)
+{
+    for (TComponent* component : Application->Components())
+        if (auto* form = dynamic_cast<TForm*>(component); form && form->Handle() == window)
+            return form;
+    return nullptr;
+}
+
+}  // namespace
+
+BOOL GetCursorPos(POINT* point)
+{
+    if (!point)
+        return FALSE;
+    const QPoint position = qApp ? QCursor::pos() : QPoint();
+    point->x = position.x();
+    point->y = position.y();
+    return TRUE;
+}
+
+int ShowCursor(BOOL show)
+{
+    cursorCount += show ? 1 : -1;
+    const bool hide = cursorCount < 0;
+    if (qApp && hide != cursorHidden) {
+        if (hide)
+            QApplication::setOverrideCursor(Qt::BlankCursor);
+        else
+            QApplication::restoreOverrideCursor();
+        cursorHidden = hide;
+    }
+    return cursorCount;
+}
+
+BOOL ShowWindow(HWND window, int command)
+{
+    if (window == Application->Handle()) {
+        // The application's own window is what the taskbar shows.
+        Application->SetShowInTaskbar(command != SW_HIDE);
+        return TRUE;
+    }
+    TForm* form = FormOfHandle(window);
+    if (!form)
+        return FALSE;
+    if (command == SW_HIDE)
+        form->Hide();
+    else
+        form->Show();
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
+{
+    TForm* form = FormOfHandle(window);
+    QWidget* widget = platform::WidgetOf(form);
+    if (!widget)
+        return FALSE;
+    if (insertAfter == HWND_TOPMOST && !(widget->windowFlags() & Qt::WindowStaysOnTopHint)) {
+        const bool visible = widget->isVisible();
+        widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        if (visible)
+            widget->show();
+    }
+    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
+        const int left = (flags & SWP_NOMOVE) ? form->Left() : x;
+        const int top = (flags & SWP_NOMOVE) ? form->Top() : y;
+        const int width = (flags & SWP_NOSIZE) ? form->Width() : cx;
+        const int height = (flags & SWP_NOSIZE) ? form->Height() : cy;
+        form->SetBounds(left, top, width, height);
+    }
+    if (flags & SWP_SHOWWINDOW) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const bool coversScreen = screen && form->BorderStyle() == bsNone &&
+                                  QRect(form->Left(), form->Top(), form->Width(), form->Height()) ==
+                                      screen->geometry();
+        // A window manager keeps a full-screen window above docks and panels;
+        // without one the geometry just set is what counts.
+        if (coversScreen)
+            widget->showFullScreen();
+        else
+            widget->show();
+        widget->raise();
+        widget->activateWindow();
+    }
+    return TRUE;
+}

@@ -1,0 +1,9 @@
+# The toolkit-independent half of the visual classes.
+target_sources(nocta_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Classes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ComponentClasses.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Jpeg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LayoutProperties.cpp
+)
