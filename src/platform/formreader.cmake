@@ -1,1 +1,5 @@
-# (filled in by its owner)
+# The reader of stored form layouts: portable, no toolkit.
+target_sources(nocta_platform_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FormReader.h
+  ${CMAKE_CURRENT_LIST_DIR}/FormReader.cpp
+)
