@@ -601,12 +601,7 @@ void FormValue::WrongKind(FormValueKind expected) const
          FormValueKindName(Kind()));
 }
 
-int64_t FormValue::AsInt64() const
-{
-    if (auto* value = std::get_if<int64_t>(&data_))
-        return *value;
-    WrongKind(FormValueKind::Integer);
-}
+int64_t FormValue::AsInt64() const { return Get<int64_t>(FormValueKind::Integer); }
 
 int32_t FormValue::AsInt() const
 {
@@ -625,18 +620,11 @@ double FormValue::AsFloat() const
     WrongKind(FormValueKind::Float);
 }
 
-const String& FormValue::AsString() const
-{
-    if (auto* value = std::get_if<String>(&data_))
-        return *value;
-    WrongKind(FormValueKind::String);
-}
+const String& FormValue::AsString() const { return Get<String>(FormValueKind::String); }
 
 const String& FormValue::AsIdent() const
 {
-    if (auto* value = std::get_if<Identifier>(&data_))
-        return value->name;
-    WrongKind(FormValueKind::Identifier);
+    return Get<Identifier>(FormValueKind::Identifier).name;
 }
 
 bool FormValue::AsBool() const
@@ -649,32 +637,15 @@ bool FormValue::AsBool() const
     Fail("expected True or False, found '" + name + "'");
 }
 
-const FormValue::Set& FormValue::AsSet() const
-{
-    if (auto* value = std::get_if<Set>(&data_))
-        return *value;
-    WrongKind(FormValueKind::Set);
-}
+const FormValue::Set& FormValue::AsSet() const { return Get<Set>(FormValueKind::Set); }
 
-const FormValue::List& FormValue::AsList() const
-{
-    if (auto* value = std::get_if<List>(&data_))
-        return *value;
-    WrongKind(FormValueKind::List);
-}
+const FormValue::List& FormValue::AsList() const { return Get<List>(FormValueKind::List); }
 
-const FormValue::Bytes& FormValue::AsBytes() const
-{
-    if (auto* value = std::get_if<Bytes>(&data_))
-        return *value;
-    WrongKind(FormValueKind::Binary);
-}
+const FormValue::Bytes& FormValue::AsBytes() const { return Get<Bytes>(FormValueKind::Binary); }
 
 const FormValue::Collection& FormValue::AsCollection() const
 {
-    if (auto* value = std::get_if<Collection>(&data_))
-        return *value;
-    WrongKind(FormValueKind::Collection);
+    return Get<Collection>(FormValueKind::Collection);
 }
 
 const FormProperty* FormObject::Find(std::string_view propertyName) const

@@ -80,6 +80,14 @@ public:
 private:
     [[noreturn]] void WrongKind(FormValueKind expected) const;
 
+    template <class T>
+    const T& Get(FormValueKind kind) const
+    {
+        if (const T* value = std::get_if<T>(&data_))
+            return *value;
+        WrongKind(kind);
+    }
+
     Data data_;
     String where_;
 };
