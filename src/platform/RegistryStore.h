@@ -30,4 +30,10 @@ std::optional<Value> QueryValue(const KeyPath& key, std::string_view name);
 // False when the store cannot be read, parsed or written.
 bool SetString(const KeyPath& key, std::string_view name, std::string_view text);
 
+// For tests of crash safety: called at each stage of a rewrite, so that a
+// test can end the writing process exactly there. Null removes it.
+enum class WriteStage { TemporaryHalfWritten, TemporaryComplete, Renamed };
+using WriteStageHook = void (*)(WriteStage stage);
+void SetWriteStageHook(WriteStageHook hook);
+
 }  // namespace platform::registry

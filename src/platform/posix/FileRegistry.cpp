@@ -3,12 +3,14 @@
 // the old file or the new one. Writers take an advisory lock on a file
 // beside it, so that the read-modify-write of one process never loses the
 // update of another.
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -47,6 +49,14 @@ fs::path DefaultRegistryFile()
 
 namespace registry {
 namespace {
+
+std::atomic<WriteStageHook> writeStageHook{nullptr};
+
+bool Reached(WriteStage stage)
+{
+    if (const WriteStageHook hook = writeStageHook.load()) hook(stage);
+    return true;
+}
 
 class FileDescriptor {
 public:
@@ -99,7 +109,7 @@ bool EnsureFolder(const fs::path& folder)
     return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool WriteAll(int fd, const std::string& text)
+bool WriteAll(int fd, std::string_view text)
 {
     size_t written = 0;
     while (written < text.size()) {
@@ -118,9 +128,14 @@ bool ReplaceFile(const fs::path& folder, const fs::path& file, const std::string
     std::string temporary = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+    const size_t half = text.size() / 2;
+    const std::string_view bytes = text;
+    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes.substr(0, half)) &&
+              Reached(WriteStage::TemporaryHalfWritten) && WriteAll(fd, bytes.substr(half)) &&
+              ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.c_str(), file.c_str()) == 0;
+    ok = ok && Reached(WriteStage::TemporaryComplete) &&
+         ::rename(temporary.c_str(), file.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
@@ -128,7 +143,24 @@ bool ReplaceFile(const fs::path& folder, const fs::path& file, const std::string
     // The rename itself is on disk only once the folder is flushed.
     const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folderFd.get() >= 0) ::fsync(folderFd.get());
+    Reached(WriteStage::Renamed);
     return true;
+}
+
+// Only a holder of the writers' lock makes temporary files, so any found by
+// the holder were left by a writer that died mid-write.
+void RemoveStaleTemporaries(const fs::path& folder, const fs::path& file)
+{
+    const std::string prefix = "." + file.filename().string() + ".";
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) return;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix)) {
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
 }
 
 // Read-modify-write under the writers' lock. `edit` returns false when the
@@ -149,6 +181,7 @@ bool Modify(const std::function<bool(regedit4::Document&)>& edit)
         if (errno != EINTR) return false;
     }
     // Closing the descriptor releases the lock, on every path.
+    RemoveStaleTemporaries(folder, file);
 
     auto document = Load(file);
     if (!document) return false;
@@ -159,6 +192,8 @@ bool Modify(const std::function<bool(regedit4::Document&)>& edit)
 }
 
 }  // namespace
+
+void SetWriteStageHook(WriteStageHook hook) { writeStageHook.store(hook); }
 
 bool OpenKey(const KeyPath& key, bool create)
 {

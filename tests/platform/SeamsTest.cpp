@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Dialogs.h"
+#include "Seams.h"
+#include "SeamsAccess.h"
+#include "Windows.h"
+
+namespace {
+
+class FakeClock final : public platform::Clock {
+public:
+    uint32_t now = 0;
+    std::vector<uint32_t> sleeps;
+    uint32_t TickCount() override { return now; }
+    void Sleep(uint32_t milliseconds) override
+    {
+        sleeps.push_back(milliseconds);
+        now += milliseconds;
+    }
+};
+
+TEST(ClockSeam, TickCountAndSleepFollowTheClockInForce)
+{
+    FakeClock clock;
+    clock.now = 0xFFFFFF00u;
+    ASSERT_EQ(platform::SetClock(&clock), nullptr);
+    Sleep(500);
+    EXPECT_EQ(GetTickCount(), 0xFFFFFF00u + 500u);  // wrapped past zero
+    EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{500});
+    EXPECT_EQ(platform::SetClock(nullptr), &clock);
+
+    const DWORD before = GetTickCount();
+    Sleep(30);
+    EXPECT_GE(static_cast<DWORD>(GetTickCount() - before), 30u);
+}
+
+class RecordingSink final : public platform::MessageSink {
+public:
+    std::vector<std::pair<platform::MessageKind, std::string>> shown;
+    void Show(platform::MessageKind kind, const std::string& text) override
+    {
+        shown.emplace_back(kind, text);
+    }
+};
+
+TEST(MessageSeam, TheTestSinkComesBeforeTheBackend)
+{
+    RecordingSink backend;
+    RecordingSink test;
+    platform::SetBackendMessageSink(&backend);
+    ShowMessage("one");
+    platform::SetMessageSink(&test);
+    ShowMessage("two");
+    platform::ShowMessageBox(platform::MessageKind::Error, "three");
+    platform::SetMessageSink(nullptr);
+    platform::SetBackendMessageSink(nullptr);
+
+    using Kind = platform::MessageKind;
+    EXPECT_EQ(backend.shown, (decltype(backend.shown){{Kind::Information, "one"}}));
+    EXPECT_EQ(test.shown, (decltype(test.shown){{Kind::Information, "two"}, {Kind::Error, "three"}}));
+}
+
+struct ClipCase {
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t bits;
+    size_t bytes;
+    uint32_t ms;
+};
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
+
+
+class WaveClipDuration : public testing::TestWithParam<ClipCase> {};
+
+TEST_P(WaveClipDuration, RoundsUpToWholeMilliseconds)
+{
+    const std::vector<uint8_t> data(GetParam().bytes);
+    platform::WaveClip clip;
+    clip.channels = GetParam().channels;
+    clip.samplesPerSecond = GetParam().rate;
+    clip.bitsPerSample = GetParam().bits;
+    clip.data = data;
+    EXPECT_EQ(clip.DurationMs(), GetParam().ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, WaveClipDuration,
+                         testing::Values(ClipCase{1, 22050, 8, 22050, 1000},
+                                         ClipCase{2, 44100, 16, 176400, 1000},
+                                         ClipCase{1, 11025, 16, 11025, 500},
+                                         ClipCase{1, 8000, 8, 1, 1}, ClipCase{1, 8000, 16, 1, 0},
+                                         ClipCase{1, 0, 8, 100, 0}, ClipCase{0, 8000, 8, 100, 0}));
+
+TEST(RegistryFileSeam, DefaultFollowsTheConfigFolderAndTheSeamWins)
+{
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* previous = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = previous ? previous : "";
+
+    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    EXPECT_EQ(platform::RegistryFile(), "/somewhere/config/nocta/registry.reg");
+    setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
+    if (!home.empty()) {
+        EXPECT_EQ(platform::RegistryFile(), home + "/.config/nocta/registry.reg");
+    }
+    platform::SetRegistryFile("/elsewhere/test.reg");
+    EXPECT_EQ(platform::RegistryFile(), "/elsewhere/test.reg");
+    platform::SetRegistryFile({});
+    unsetenv("XDG_CONFIG_HOME");
+    if (!home.empty()) {
+        EXPECT_EQ(platform::RegistryFile(), home + "/.config/nocta/registry.reg");
+    }
+
+    if (previous) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+TEST(ModuleHandle, TheRunningProgramHasOne)
+{
+    EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
+    EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleHandleA(nullptr));
+}
+
+}  // namespace
