@@ -433,8 +433,8 @@ private:
             if (token_.kind != TokenKind::Identifier)
                 Expected("a property, 'object', 'inherited' or 'end'");
             if (!object.children.empty())
-                lexer_.Fail(token_.line,
-                            "property " + token_.text + " after the child objects of " + object.name);
+                lexer_.Fail(token_.line, "property " + token_.text +
+                                             " after the child objects of " + object.name);
             object.properties.push_back(ParseProperty("", depth));
         }
         Advance();
