@@ -1,0 +1,130 @@
+// PlaySoundA over ALSA's "default" PCM, which on a desktop reaches PipeWire or
+// PulseAudio through ALSA's own plugins.
+#include <alsa/asoundlib.h>
+
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "Resources.h"
+#include "SeamsAccess.h"
+#include "Wave.h"
+#include "Windows.h"
+
+namespace platform {
+namespace {
+
+// Long enough that a busy GUI thread or a sound server's scheduling does not
+// starve the device, short enough that drain returns promptly after the clip.
+constexpr unsigned kLatencyMicroseconds = 100'000;
+// Underruns and suspends are recovered from; a device that fails this often in
+// a row is given up on rather than retried for ever.
+constexpr int kMaxRecoveries = 8;
+
+// ALSA reports its errors on stderr by default ("ALSA lib pcm.c:...: Unknown
+// PCM default"). A machine without a sound card is a normal place for a screen
+// saver, so those lines are not the terminal's business: the result says it.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(&IgnoreAlsaError); });
+}
+
+struct PcmCloser {
+    void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+};
+using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
+
+class AlsaOutput final : public SoundOutput {
+public:
+    bool Play(const WaveClip& clip) override
+    {
+        SilenceAlsaErrors();
+        snd_pcm_format_t format = SND_PCM_FORMAT_UNKNOWN;
+        if (clip.bitsPerSample == 16) format = SND_PCM_FORMAT_S16_LE;
+        if (clip.bitsPerSample == 8) format = SND_PCM_FORMAT_U8;
+        const size_t frameBytes = size_t{clip.channels} * (clip.bitsPerSample / 8u);
+        if (format == SND_PCM_FORMAT_UNKNOWN || frameBytes == 0 || clip.samplesPerSecond == 0)
+            return false;
+
+        snd_pcm_t* opened = nullptr;
+        if (snd_pcm_open(&opened, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) return false;
+        const PcmHandle pcm(opened);
+        if (snd_pcm_set_params(pcm.get(), format, SND_PCM_ACCESS_RW_INTERLEAVED, clip.channels,
+                               clip.samplesPerSecond, 1, kLatencyMicroseconds) < 0)
+            return false;
+
+        // Timed from the first write: a sink that swallows samples faster than
+        // real time (ALSA's file plugin) still costs the caller the clip's length,
+        // so that the saver's timing is the same on every machine.
+        const auto firstWrite = std::chrono::steady_clock::now();
+        const uint8_t* next = clip.data.data();
+        snd_pcm_uframes_t left = clip.data.size() / frameBytes;
+        int recoveries = 0;
+        while (left > 0) {
+            const snd_pcm_sframes_t written = snd_pcm_writei(pcm.get(), next, left);
+            if (written < 0) {
+                if (++recoveries > kMaxRecoveries ||
+                    snd_pcm_recover(pcm.get(), static_cast<int>(written), 1) < 0)
+                    return false;
+                continue;
+            }
+            recoveries = 0;
+            next += static_cast<size_t>(written) * frameBytes;
+            left -= static_cast<snd_pcm_uframes_t>(written);
+        }
+        snd_pcm_drain(pcm.get());
+        std::this_thread::sleep_until(firstWrite + std::chrono::milliseconds(clip.DurationMs()));
+        return true;
+    }
+};
+
+// Resource names are not case-sensitive; the program's are stored in capitals.
+std::string ResourceName(LPCSTR name)
+{
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+}  // namespace
+
+}  // namespace platform
+
+// The program is the only module, so `module` is not consulted. Playback is
+// always synchronous: SND_ASYNC, which the program never asks for, plays the
+// clip to its end before returning too, so that no clip outlives its caller.
+//
+// A name that the program does not carry (the saver asks for "V32K") plays the
+// platform's default sound, a short soft chime, as a system with a default
+// sound does; the result then says whether the chime played. With
+// SND_NODEFAULT such a request returns FALSE at once, silently. A clip that is
+// carried but cannot be read returns FALSE without a sound.
+BOOL PlaySoundA(LPCSTR name, HMODULE module, DWORD flags)
+{
+    static_cast<void>(module);
+    // A null name asks to stop the sound playing; none is, once a call returns.
+    if (name == nullptr) return TRUE;
+    // Sounds are only taken from resources; there are no sound files or aliases.
+    if ((flags & SND_RESOURCE) != SND_RESOURCE) return FALSE;
+
+    platform::WaveClip clip;
+    if (const auto bytes = platform::FindResource("WAVE", platform::ResourceName(name))) {
+        platform::ParsedWave parsed = platform::ParseWave(*bytes, name);
+        if (!parsed.ok()) return FALSE;
+        clip = std::move(parsed.clip);
+    } else {
+        if ((flags & SND_NODEFAULT) != 0) return FALSE;
+        clip = platform::DefaultSound(name);
+    }
+
+    static platform::AlsaOutput alsaOutput;
+    platform::SoundOutput* output = platform::CurrentSoundOutput();
+    if (output == nullptr) output = &alsaOutput;
+    return output->Play(clip) ? TRUE : FALSE;
+}
