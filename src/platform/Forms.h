@@ -159,6 +159,9 @@ public:
 
     // Destroys every form the application owns (at exit).
     void DestroyForms();
+    // Back to the state before the first form: for tests that make one
+    // application serve several runs.
+    void ResetForTesting();
 
 private:
     void FormCreated(TForm& form);

@@ -60,6 +60,12 @@ String ProgramName()
 
 }  // namespace
 
+std::function<void()>& PumpObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
 int32_t ScreenPixelsPerInch()
 {
     if (!qApp)
@@ -112,6 +118,8 @@ void TApplication::Run()
 
 void TApplication::ProcessMessages()
 {
+    if (const auto& observer = platform::PumpObserver())
+        observer();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
@@ -130,6 +138,14 @@ void TApplication::DestroyForms()
 {
     DestroyComponents();
     mainForm_ = nullptr;
+}
+
+void TApplication::ResetForTesting()
+{
+    DestroyForms();
+    terminated_ = false;
+    title_ = platform::ProgramName();
+    showInTaskbar_ = true;
 }
 
 int32_t TScreen::Width() const

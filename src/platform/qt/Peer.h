@@ -48,6 +48,12 @@ struct ControlPeer {
 // Makes the peer of a control around `widget`, which the peer then owns.
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePeer(QWidget* widget);
 
+// The test observer of message pumps (empty in the program).
+std::function<void()>& PumpObserver();
+
+// Back to the cursor display count of a new process.
+void ResetCursorCount();
+
 inline QWidget* WidgetOf(const TControl* control)
 {
     return control && control->Peer() ? control->Peer()->widget.data() : nullptr;

@@ -23,6 +23,19 @@ TForm* FormOfHandle(HWND window)
 
 }  // namespace
 
+namespace platform {
+
+// A fresh process starts with the count at 0.
+void ResetCursorCount()
+{
+    cursorCount = 0;
+    if (cursorHidden && qApp)
+        QApplication::restoreOverrideCursor();
+    cursorHidden = false;
+}
+
+}  // namespace platform
+
 BOOL GetCursorPos(POINT* point)
 {
     if (!point)

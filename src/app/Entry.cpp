@@ -1,0 +1,57 @@
+#include "Entry.h"
+
+#include "Forms.h"
+#include "Unit1.h"
+
+int32_t RunMode = rmNone;
+HANDLE InstanceMutex = nullptr;
+
+std::optional<int32_t> ModeOfArguments(int argc, const char* const argv[], int32_t mode)
+{
+    if (argc < 2)
+        return rmSaver;
+    const char* argument = argv[1];
+    if (argument[0] != '-' && argument[0] != '/')
+        return rmSaver;
+    switch (argument[1]) {
+    case 's':
+    case 'S':
+        return rmSaver;
+    case 'c':
+    case 'C':
+        return rmConfig;
+    case 'a':
+    case 'A':
+    case 'p':
+    case 'P':
+        return mode;
+    default:
+        return std::nullopt;
+    }
+}
+
+int EntryRoutine(int argc, const char* const argv[])
+{
+    InstanceMutex = CreateMutexA(nullptr, TRUE, "Nocta");
+    if (GetLastError() != 0)
+        return 1;
+
+    const std::optional<int32_t> mode = ModeOfArguments(argc, argv, RunMode);
+    if (!mode)
+        return -1;
+    RunMode = *mode;
+
+    Application->Initialize();
+    try {
+        if (RunMode == rmSaver) {
+            Application->SetTitle("ミルカノン");
+            Application->CreateForm(Form1);
+        }
+        Application->Run();
+    } catch (const Exception& error) {
+        Application->ShowException(error);
+    }
+
+    ReleaseMutex(InstanceMutex);
+    return 0;
+}

@@ -1,0 +1,147 @@
+#include "Testing.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include "../qt/Peer.h"
+
+namespace platform::testing {
+
+namespace {
+
+QWidget& WindowWidget(TForm& form)
+{
+    QWidget* widget = WidgetOf(&form);
+    if (!widget)
+        throw Exception("the form has no window");
+    return *widget;
+}
+
+Qt::MouseButton QtButton(TMouseButton button)
+{
+    switch (button) {
+    case TMouseButton::mbLeft:
+        return Qt::LeftButton;
+    case TMouseButton::mbRight:
+        return Qt::RightButton;
+    case TMouseButton::mbMiddle:
+    default:
+        return Qt::MiddleButton;
+    }
+}
+
+Qt::MouseButtons pressedButtons;
+
+// Delivered to the QWindow, whose widget window finds the child under the
+// pointer exactly as it does for the window system's own events.
+void SendMouse(TForm& form, QEvent::Type type, int x, int y, Qt::MouseButton button)
+{
+    QWidget& widget = WindowWidget(form);
+    widget.winId();
+    QWindow* window = widget.windowHandle();
+    if (type == QEvent::MouseButtonPress)
+        pressedButtons |= button;
+    else if (type == QEvent::MouseButtonRelease)
+        pressedButtons &= ~Qt::MouseButtons(button);
+    const QPointF local(x, y);
+    QMouseEvent event(type, local, local, widget.mapToGlobal(local), button, pressedButtons,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+    QCoreApplication::processEvents();
+}
+
+void SendKey(TForm& form, QEvent::Type type, int qtKey, bool autoRepeat)
+{
+    QWidget& widget = WindowWidget(form);
+    QWidget* target = widget.focusWidget() ? widget.focusWidget() : &widget;
+    QKeyEvent event(type, qtKey, Qt::NoModifier, QString(), autoRepeat);
+    QCoreApplication::sendEvent(target, &event);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+void MouseMove(TForm& form, int x, int y)
+{
+    SendMouse(form, QEvent::MouseMove, x, y, Qt::NoButton);
+}
+
+void MousePress(TForm& form, int x, int y, TMouseButton button)
+{
+    SendMouse(form, QEvent::MouseButtonPress, x, y, QtButton(button));
+}
+
+void MouseRelease(TForm& form, int x, int y, TMouseButton button)
+{
+    SendMouse(form, QEvent::MouseButtonRelease, x, y, QtButton(button));
+}
+
+void Click(TForm& form, int x, int y, TMouseButton button)
+{
+    MousePress(form, x, y, button);
+    MouseRelease(form, x, y, button);
+}
+
+void KeyPress(TForm& form, int qtKey, bool autoRepeat)
+{
+    SendKey(form, QEvent::KeyPress, qtKey, autoRepeat);
+}
+
+void KeyRelease(TForm& form, int qtKey, bool autoRepeat)
+{
+    SendKey(form, QEvent::KeyRelease, qtKey, autoRepeat);
+}
+
+void SetPointer(int x, int y)
+{
+    QCursor::setPos(x, y);
+}
+
+void SetPumpObserver(std::function<void()> observer)
+{
+    PumpObserver() = std::move(observer);
+}
+
+ArgbImage Grab(TForm& form)
+{
+    const QImage image = WindowWidget(form).grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ArgbImage result{image.width(), image.height(), {}};
+    result.pixels.resize(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), image.width(),
+                    result.pixels.data() + size_t(y) * size_t(image.width()));
+    return result;
+}
+
+bool CursorHidden()
+{
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::BlankCursor;
+}
+
+bool IsTopmost(TForm& form)
+{
+    return WindowWidget(form).windowFlags() & Qt::WindowStaysOnTopHint;
+}
+
+bool IsFrameless(TForm& form)
+{
+    return WindowWidget(form).windowFlags() & Qt::FramelessWindowHint;
+}
+
+bool IsShownFullScreen(TForm& form)
+{
+    return WindowWidget(form).isFullScreen();
+}
+
+void ResetApplication()
+{
+    Application->DestroyForms();
+    Application->ResetForTesting();
+    ResetCursorCount();
+}
+
+}  // namespace platform::testing

@@ -1,0 +1,112 @@
+#include "Fixtures.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "Registry.h"
+
+namespace nocta::test {
+
+TempDir::TempDir()
+{
+    std::random_device random;
+    path_ = std::filesystem::temp_directory_path() /
+            ("nocta-test-" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+PrivateRegistry::PrivateRegistry()
+{
+    platform::SetRegistryFile(File());
+}
+
+PrivateRegistry::~PrivateRegistry()
+{
+    platform::SetRegistryFile({});
+}
+
+void PrivateRegistry::WriteFile(const std::string& text) const
+{
+    std::ofstream(File(), std::ios::binary) << text;
+}
+
+std::string PrivateRegistry::ReadFile() const
+{
+    std::ifstream in(File(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::map<std::string, std::string> PrivateRegistry::NoctaValues() const
+{
+    std::map<std::string, std::string> values;
+    TRegistry registry;
+    registry.RootKey = HKEY_CURRENT_USER;
+    if (!registry.OpenKey("\\software\\Kelvane\\Nocta", false))
+        return values;
+    for (const char* name : {"FontSize", "FontColor", "ScreenColor", "Times", "SoundSw"})
+        if (String text = registry.ReadString(name); !text.empty())
+            values[name] = text;
+    return values;
+}
+
+void PrivateRegistry::WriteNoctaValues(const std::map<std::string, std::string>& values) const
+{
+    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n";
+    for (const auto& [name, value] : values)
+        text += "\"" + name + "\"=\"" + value + "\"\n";
+    WriteFile(text + "\n");
+}
+
+MessageRecorder::MessageRecorder() : previous_(platform::SetMessageSink(this)) {}
+
+MessageRecorder::~MessageRecorder()
+{
+    platform::SetMessageSink(previous_);
+}
+
+void MessageRecorder::Show(platform::MessageKind kind, const std::string& text)
+{
+    messages.push_back((kind == platform::MessageKind::Error ? "error: " : "info: ") + text);
+}
+
+ManualClock::ManualClock() : previous_(platform::SetClock(this)) {}
+
+ManualClock::~ManualClock()
+{
+    platform::SetClock(previous_);
+}
+
+void ManualClock::Sleep(uint32_t milliseconds)
+{
+    sleeps.push_back(milliseconds);
+    now += milliseconds;
+}
+
+SoundRecorder::SoundRecorder(ManualClock* clock)
+    : clock_(clock), previous_(platform::SetSoundOutput(this))
+{
+}
+
+SoundRecorder::~SoundRecorder()
+{
+    platform::SetSoundOutput(previous_);
+}
+
+bool SoundRecorder::Play(const platform::WaveClip& clip)
+{
+    played.push_back(clip.name);
+    if (clock_)
+        clock_->now += clip.DurationMs();
+    return true;
+}
+
+}  // namespace nocta::test
