@@ -51,6 +51,9 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePeer(QWidget* widget);
 // The test observer of message pumps (empty in the program).
 std::function<void()>& PumpObserver();
 
+// Asks the window manager to keep a shown window out of the taskbar.
+void SkipTaskbar(QWidget& window);
+
 // Back to the cursor display count of a new process.
 void ResetCursorCount();
 

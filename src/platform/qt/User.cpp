@@ -109,6 +109,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
             widget->show();
         widget->raise();
         widget->activateWindow();
+        if (!Application->ShowInTaskbar())
+            platform::SkipTaskbar(*widget);
     }
     return TRUE;
 }
