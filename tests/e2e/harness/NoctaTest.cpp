@@ -1,0 +1,99 @@
+#include "NoctaTest.h"
+
+#include <sstream>
+
+namespace e2e {
+
+std::filesystem::path NoctaTest::NoctaBinary()
+{
+#ifdef NOCTA_E2E_BINARY
+    return NOCTA_E2E_BINARY;
+#else
+    return {};
+#endif
+}
+
+std::filesystem::path NoctaTest::ArtifactsFolder() { return NOCTA_E2E_ARTIFACTS; }
+
+bool NoctaTest::StartX(ServerOptions options)
+{
+    if (options.logFolder.empty()) options.logFolder = profile_.Logs();
+    server_ = std::make_unique<XServer>(std::move(options));
+    if (!server_->Started()) return false;
+    client_ = std::make_unique<XClient>(*server_);
+    input_ = std::make_unique<Input>(*server_);
+    return client_->Connected();
+}
+
+Environment NoctaTest::ProgramEnvironment() const
+{
+    Environment environment = BaseEnvironment();
+    profile_.ApplyTo(environment);
+    if (server_) environment["DISPLAY"] = server_->DisplayName();
+    environment["QT_QPA_PLATFORM"] = "xcb";
+    if (!alsaConfig_.empty()) environment["ALSA_CONFIG_PATH"] = alsaConfig_.string();
+    return environment;
+}
+
+Process& NoctaTest::Start(const std::filesystem::path& program, std::vector<std::string> args,
+                          const Environment& extra)
+{
+    Command command;
+    command.program = program;
+    command.args = std::move(args);
+    command.environment = ProgramEnvironment();
+    for (const auto& [name, value] : extra) command.environment[name] = value;
+    command.logFolder = profile_.Logs();
+    processes_.push_back(std::make_unique<Process>(std::move(command)));
+    return *processes_.back();
+}
+
+Process& NoctaTest::StartNocta(std::vector<std::string> args, const Environment& extra)
+{
+    const auto binary = NoctaBinary();
+    if (binary.empty()) ADD_FAILURE() << "this build has no nocta program to test";
+    return Start(binary.empty() ? std::filesystem::path("/nonexistent/nocta") : binary, std::move(args),
+                 extra);
+}
+
+std::optional<WindowInfo> NoctaTest::WaitForWindowOf(Process& process, milliseconds timeout)
+{
+    WindowMatch match;
+    match.pid = process.Pid();
+    return X().WaitForWindow(match, timeout);
+}
+
+void NoctaTest::TearDown()
+{
+    if (HasFailure()) KeepArtifacts();
+    // Programs first, then the test's own connection, then the server, so
+    // that nobody loses a server it still talks to.
+    processes_.clear();
+    input_.reset();
+    client_.reset();
+    server_.reset();
+}
+
+void NoctaTest::KeepArtifacts()
+{
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const auto folder = ArtifactsFolder() / (std::string(info->test_suite_name()) + "." + info->name());
+    std::error_code error;
+    std::filesystem::remove_all(folder, error);
+    std::filesystem::create_directories(folder, error);
+    std::ostringstream kept;
+    if (client_ && client_->Connected()) {
+        const auto file = client_->Capture().Save(folder / "screen");
+        if (!file.empty()) kept << "\n  " << file.string();
+        kept << "\nwindows:" << client_->DescribeWindows() << "\nprocesses:";
+    }
+    for (const auto& process : processes_) kept << "\n  " << process->Describe()
+                                                << (process->Running() ? " still runs" : " ended");
+    std::filesystem::copy(profile_.Logs(), folder / "logs", std::filesystem::copy_options::recursive, error);
+    if (profile_.SettingsFile().has_filename() && std::filesystem::exists(profile_.SettingsFile())) {
+        std::filesystem::copy_file(profile_.SettingsFile(), folder / "registry.reg", error);
+    }
+    std::cerr << "e2e: kept the failed test's screen and logs in " << folder.string() << kept.str() << "\n";
+}
+
+}  // namespace e2e

@@ -1,0 +1,71 @@
+// The fixture of every end-to-end test: a profile of private folders, an X
+// server of the test's own, and the programs it starts, all cleaned up with
+// the test. On a failure it keeps a screenshot and every log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Input.h"
+#include "Process.h"
+#include "Profile.h"
+#include "Screenshot.h"
+#include "SettingsFile.h"
+#include "Wait.h"
+#include "XClient.h"
+#include "XServer.h"
+
+namespace e2e {
+
+class NoctaTest : public testing::Test {
+protected:
+    // The built program; empty when this build has none.
+    static std::filesystem::path NoctaBinary();
+    // Where a failed test leaves its screenshot and logs: <artifacts>/<suite>.<test>/.
+    static std::filesystem::path ArtifactsFolder();
+
+    // Starts the X server (and the window manager, if asked), and connects
+    // the test to it. Use as ASSERT_TRUE(StartX(...)).
+    bool StartX(ServerOptions options = {});
+    XServer& Server() { return *server_; }
+    XClient& X() { return *client_; }
+    Input& UserInput() { return *input_; }
+
+    Profile& UserProfile() { return profile_; }
+    SettingsFile Settings() const { return SettingsFile(profile_.SettingsFile()); }
+    // The ALSA configuration the programs get (ALSA_CONFIG_PATH); empty: none.
+    void SetAlsaConfig(std::filesystem::path file) { alsaConfig_ = std::move(file); }
+
+    // What a program started by the test sees: the base environment, the
+    // profile's HOME and XDG folders, DISPLAY, QT_QPA_PLATFORM=xcb and the
+    // ALSA configuration.
+    Environment ProgramEnvironment() const;
+
+    // Starts a program with ProgramEnvironment() and its output in the
+    // profile's logs. The fixture owns it and stops it after the test.
+    Process& Start(const std::filesystem::path& program, std::vector<std::string> args,
+                   const Environment& extra = {});
+    // The same for the built program; fails the test when there is none.
+    Process& StartNocta(std::vector<std::string> args, const Environment& extra = {});
+
+    // A viewable window of that process (by its _NET_WM_PID).
+    std::optional<WindowInfo> WaitForWindowOf(Process& process, milliseconds timeout);
+
+    void TearDown() override;
+
+private:
+    void KeepArtifacts();
+
+    Profile profile_;
+    std::filesystem::path alsaConfig_;
+    std::unique_ptr<XServer> server_;
+    std::unique_ptr<XClient> client_;
+    std::unique_ptr<Input> input_;
+    std::vector<std::unique_ptr<Process>> processes_;
+};
+
+}  // namespace e2e
