@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     // The tests' fonts are the program's: no user font configuration.
     setenv("QT_QPA_FONTDIR", "/usr/share/fonts", 0);
     Application->Initialize();
+    Screen->Width();  // starts the toolkit on the offscreen screen
     const int result = RUN_ALL_TESTS();
     Application->DestroyForms();
     return result;

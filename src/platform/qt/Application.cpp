@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
 #include "FormWidget.h"
 #include "Resources.h"
 #include "SeamsAccess.h"
@@ -51,6 +53,21 @@ public:
     }
 };
 
+// Whether the display that Qt is about to connect to can be reached: Qt
+// aborts the process when it cannot, so ask first.
+bool DisplayReachable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return true;
+    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return true;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool reachable = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return reachable;
+}
+
 String ProgramName()
 {
     std::error_code error;
@@ -59,6 +76,25 @@ String ProgramName()
 }
 
 }  // namespace
+
+void StartToolkit()
+{
+    if (qApp)
+        return;
+    if (!DisplayReachable())
+        throw Exception("画面に接続できません。DISPLAY を確かめてください");
+    // The toolkit gets no command-line switches of ours: the program's own
+    // arguments are not Qt's.
+    static int argc = 1;
+    static char name[] = "nocta";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ApplicationIcon());
+    SubstituteFonts();
+    static MessageBoxes boxes;
+    SetBackendMessageSink(&boxes);
+}
 
 std::function<void()>& PumpObserver()
 {
@@ -82,22 +118,9 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize()
 {
-    if (initialized_)
-        return;
+    // The toolkit starts when the first window needs it: a request that shows
+    // nothing (a preview, a password) needs no display at all.
     initialized_ = true;
-    if (!qApp) {
-        // The toolkit gets no command-line switches of ours: the program's own
-        // arguments are not Qt's.
-        static int argc = 1;
-        static char name[] = "nocta";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(platform::ApplicationIcon());
-    platform::SubstituteFonts();
-    static platform::MessageBoxes boxes;
-    platform::SetBackendMessageSink(&boxes);
 }
 
 void TApplication::FormCreated(TForm& form)
@@ -150,13 +173,15 @@ void TApplication::ResetForTesting()
 
 int32_t TScreen::Width() const
 {
-    const QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    platform::StartToolkit();
+    const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().width() : 0;
 }
 
 int32_t TScreen::Height() const
 {
-    const QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    platform::StartToolkit();
+    const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().height() : 0;
 }
 

@@ -78,7 +78,15 @@ std::optional<TMouseButton> ButtonOf(Qt::MouseButton button)
 
 }  // namespace
 
-ControlWidget::ControlWidget(TControl& control, QWidget* parent) : QWidget(parent), control_(control)
+// Qt must be running before the first widget exists.
+static QWidget* StartedParent(QWidget* parent)
+{
+    StartToolkit();
+    return parent;
+}
+
+ControlWidget::ControlWidget(TControl& control, QWidget* parent)
+    : QWidget(StartedParent(parent)), control_(control)
 {
     // Moves without a button pressed reach a widget only with tracking on; without
     // it they would pass on to the form beneath.

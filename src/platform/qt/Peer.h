@@ -13,6 +13,9 @@ class QPainter;
 
 namespace platform {
 
+// Starts Qt on first use; raises Exception when no display can be reached.
+void StartToolkit();
+
 // Key and button state of a Qt event as the platform's shift state.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 QColor QColorOf(TColor color);

@@ -1,6 +1,7 @@
 #include <QTimer>
 
 #include "ExtCtrls.h"
+#include "Peer.h"
 
 namespace platform {
 
@@ -16,7 +17,7 @@ void TimerPeerDeleter::operator()(TimerPeer* peer) const
 
 }  // namespace platform
 
-TTimer::TTimer(TComponent* Owner) : TComponent(Owner), peer_(new platform::TimerPeer)
+TTimer::TTimer(TComponent* Owner) : TComponent(Owner), peer_((platform::StartToolkit(), new platform::TimerPeer))
 {
     peer_->timer.setTimerType(Qt::CoarseTimer);
     QObject::connect(&peer_->timer, &QTimer::timeout, [this] { Timer(); });

@@ -97,6 +97,7 @@ void KeyRelease(TForm& form, int qtKey, bool autoRepeat)
 
 void SetPointer(int x, int y)
 {
+    StartToolkit();
     QCursor::setPos(x, y);
 }
 
