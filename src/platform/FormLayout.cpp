@@ -37,7 +37,13 @@ private:
                 Fail(child.line, "unknown class '" + child.className + "'");
             created_.push_back(component);
             component->SetName(child.name);
-            if (!bindings_.bindField(child.name, component))
+            bool bound = false;
+            try {
+                bound = bindings_.bindField(child.name, component);
+            } catch (const Exception& error) {
+                Fail(child.line, error.Message());
+            }
+            if (!bound)
                 Fail(child.line, "the form has no field '" + child.name + "'");
             auto* control = dynamic_cast<TControl*>(component);
             if (control && parent)
@@ -58,6 +64,9 @@ private:
             } catch (const LayoutError&) {
                 throw;
             } catch (const Exception& error) {
+                // The reader's own errors already say where they are.
+                if (error.Message().starts_with(source_ + ":"))
+                    throw;
                 Fail(property.line, property.name + ": " + error.Message());
             }
         }
