@@ -212,6 +212,23 @@ TEST_F(HarnessTest, ProcessesReportHowTheyEnded)
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(child); }, 5000ms, "the grandchild to go"));
 }
 
+TEST_F(HarnessTest, SoundSinkKeepsEveryPlayApart)
+{
+    EXPECT_TRUE(SoundCaptures().empty());
+    // Two plays of different lengths: 0.1 s and 1 s of 16-bit mono at 8 kHz.
+    for (const char* seconds : {"0.1", "1"}) {
+        Process& play = Start("sox", {"-q", "-n", "-r", "8000", "-c", "1", "-b", "16", "-t", "alsa",
+                                      "default", "synth", seconds, "sine", "440"});
+        ASSERT_EQ(play.WaitExit(10000ms), 0) << play.Stderr();
+    }
+    const auto clips = SoundCaptures();
+    ASSERT_EQ(clips.size(), 2u);
+    // The player may pad a clip to whole periods, but never shortens one.
+    EXPECT_GE(std::filesystem::file_size(clips[0]), 1600u);
+    EXPECT_GE(std::filesystem::file_size(clips[1]), 16000u);
+    EXPECT_LT(std::filesystem::file_size(clips[0]), std::filesystem::file_size(clips[1])) << "in play order";
+}
+
 TEST(SettingsFileTest, ReadsWhatItComposesAndLeavesOtherTypesAlone)
 {
     TempFolder folder;

@@ -1,5 +1,6 @@
 #include "NoctaTest.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace e2e {
@@ -14,6 +15,28 @@ std::filesystem::path NoctaTest::NoctaBinary()
 }
 
 std::filesystem::path NoctaTest::ArtifactsFolder() { return NOCTA_E2E_ARTIFACTS; }
+std::filesystem::path NoctaTest::AlsaFileSink() { return NOCTA_E2E_ALSA_CONFIGS "/asound-file.conf"; }
+std::filesystem::path NoctaTest::AlsaNoCard() { return NOCTA_E2E_ALSA_CONFIGS "/asound-nocard.conf"; }
+
+namespace {
+
+// The sink names the first clip as given and every later one with a
+// four-digit suffix: "capture.raw", "capture.raw.0001", ...
+constexpr const char* kCaptureName = "capture.raw";
+
+}  // namespace
+
+std::vector<std::filesystem::path> NoctaTest::SoundCaptures() const
+{
+    std::vector<std::filesystem::path> clips;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(profile_.Sound(), error)) {
+        if (entry.path().filename().string().starts_with(kCaptureName)) clips.push_back(entry.path());
+    }
+    // The plain name sorts before its suffixed followers, and the suffixes count up.
+    std::sort(clips.begin(), clips.end());
+    return clips;
+}
 
 bool NoctaTest::StartX(ServerOptions options)
 {
@@ -32,6 +55,7 @@ Environment NoctaTest::ProgramEnvironment() const
     if (server_) environment["DISPLAY"] = server_->DisplayName();
     environment["QT_QPA_PLATFORM"] = "xcb";
     if (!alsaConfig_.empty()) environment["ALSA_CONFIG_PATH"] = alsaConfig_.string();
+    environment["NOCTA_ALSA_CAPTURE"] = (profile_.Sound() / kCaptureName).string();
     return environment;
 }
 

@@ -37,12 +37,19 @@ protected:
 
     Profile& UserProfile() { return profile_; }
     SettingsFile Settings() const { return SettingsFile(profile_.SettingsFile()); }
-    // The ALSA configuration the programs get (ALSA_CONFIG_PATH); empty: none.
+    // The ALSA configuration the programs get (ALSA_CONFIG_PATH). By default
+    // the file sink, which keeps every clip played in SoundCaptures(); empty:
+    // none, so ALSA's own configuration applies.
     void SetAlsaConfig(std::filesystem::path file) { alsaConfig_ = std::move(file); }
+    static std::filesystem::path AlsaFileSink();  // tests/support/alsa/asound-file.conf
+    static std::filesystem::path AlsaNoCard();    // a default device that fails to open
+    // The clips the file sink has captured so far, in the order they were
+    // played: raw samples in the player's own format, one file per play.
+    std::vector<std::filesystem::path> SoundCaptures() const;
 
     // What a program started by the test sees: the base environment, the
-    // profile's HOME and XDG folders, DISPLAY, QT_QPA_PLATFORM=xcb and the
-    // ALSA configuration.
+    // profile's HOME and XDG folders, DISPLAY, QT_QPA_PLATFORM=xcb, the ALSA
+    // configuration and NOCTA_ALSA_CAPTURE for the file sink.
     Environment ProgramEnvironment() const;
 
     // Starts a program with ProgramEnvironment() and its output in the
@@ -61,7 +68,7 @@ private:
     void KeepArtifacts();
 
     Profile profile_;
-    std::filesystem::path alsaConfig_;
+    std::filesystem::path alsaConfig_ = AlsaFileSink();
     std::unique_ptr<XServer> server_;
     std::unique_ptr<XClient> client_;
     std::unique_ptr<Input> input_;

@@ -28,7 +28,7 @@ TempFolder::~TempFolder()
 Profile::Profile()
 {
     std::error_code error;
-    for (const auto& folder : {Home(), ConfigHome(), CacheHome(), RuntimeDir(), Logs()}) {
+    for (const auto& folder : {Home(), ConfigHome(), CacheHome(), RuntimeDir(), Logs(), Sound()}) {
         std::filesystem::create_directories(folder, error);
         if (error) ADD_FAILURE() << "could not create " << folder << ": " << error.message();
     }

@@ -113,14 +113,16 @@ bool XServer::StartWindowManager()
     }
     // A window manager announces itself by owning WM_S<screen> (ICCCM 2.8),
     // but openbox takes it before its event loop runs, and a map request
-    // that comes in between is lost for good. It is ready once it has
-    // managed (given WM_STATE to) a window of ours; the probe asks again
-    // every second in case it got lost too.
+    // that comes in between is often lost for good. It is ready once it has
+    // managed (given WM_STATE to) a window of ours, which asks again while
+    // it stays unmapped on the root, and once more (unmapped first) when it
+    // got mapped there before the manager redirected anything.
     const Atom selection = XInternAtom(display, "WM_S0", False);
     const Atom wmState = XInternAtom(display, "WM_STATE", False);
-    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
     bool died = false;
-    auto nextMap = std::chrono::steady_clock::now();
+    int ticksMappedUnmanaged = 0;
     const bool managed = PollUntil(
         [&] {
             if (!windowManager_->Running()) {
@@ -128,12 +130,6 @@ bool XServer::StartWindowManager()
                 return true;
             }
             if (XGetSelectionOwner(display, selection) == 0) return false;
-            if (std::chrono::steady_clock::now() >= nextMap) {
-                // Unmapped first, in case it got mapped before any redirection.
-                XUnmapWindow(display, probe);
-                XMapWindow(display, probe);
-                nextMap = std::chrono::steady_clock::now() + milliseconds(1000);
-            }
             Atom type = 0;
             int format = 0;
             unsigned long count = 0, after = 0;
@@ -141,7 +137,26 @@ bool XServer::StartWindowManager()
             XGetWindowProperty(display, probe, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count,
                                &after, &data);
             if (data) XFree(data);
-            return type != 0;
+            if (type != 0) return true;
+
+            Window treeRoot = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int childCount = 0;
+            XQueryTree(display, probe, &treeRoot, &parent, &children, &childCount);
+            if (children) XFree(children);
+            if (parent != root) return false;  // being framed just now
+            XWindowAttributes attributes{};
+            XGetWindowAttributes(display, probe, &attributes);
+            if (attributes.map_state == IsUnmapped) {
+                XMapWindow(display, probe);
+                ticksMappedUnmanaged = 0;
+            } else if (++ticksMappedUnmanaged >= 10) {
+                XUnmapWindow(display, probe);
+                XMapWindow(display, probe);
+                ticksMappedUnmanaged = 0;
+            }
+            XFlush(display);
+            return false;
         },
         options_.startTimeout);
     XDestroyWindow(display, probe);
