@@ -36,8 +36,6 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", OffscreenPlatform().c_str(), 1);
-    // The tests' fonts are the program's: no user font configuration.
-    setenv("QT_QPA_FONTDIR", "/usr/share/fonts", 0);
     Application->Initialize();
     Screen->Width();  // starts the toolkit on the offscreen screen
     const int result = RUN_ALL_TESTS();

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -115,6 +117,18 @@ ArgbImage Grab(TForm& form)
         std::copy_n(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), image.width(),
                     result.pixels.data() + size_t(y) * size_t(image.width()));
     return result;
+}
+
+String ResolvedFontFamily(const TFont& font)
+{
+    StartToolkit();
+    return QFontInfo(QFontOf(font)).family().toStdString();
+}
+
+int TextWidth(const TFont& font, const String& text)
+{
+    StartToolkit();
+    return QFontMetrics(QFontOf(font)).horizontalAdvance(QString::fromStdString(text));
 }
 
 bool CursorHidden()

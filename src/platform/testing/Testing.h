@@ -31,6 +31,11 @@ void SetPumpObserver(std::function<void()> observer);
 // What the form's client area shows now, painted afresh.
 ArgbImage Grab(TForm& form);
 
+// The family the toolkit really draws `font` with.
+String ResolvedFontFamily(const TFont& font);
+// The width of `text` in `font` as one run, as the toolkit measures it.
+int TextWidth(const TFont& font, const String& text);
+
 // Whether the pointer is hidden over the application's windows.
 bool CursorHidden();
 
