@@ -43,8 +43,8 @@ class HarnessTest : public NoctaTest {
 protected:
     Process& StartMessage(const std::vector<std::string>& extra = {})
     {
-        std::vector<std::string> args{"-bg", "#ff0000", "-geometry", "+50+60",
-                                      "-buttons", "ok:3", "-default", "ok"};
+        std::vector<std::string> args{"-bg",      "#ff0000", "-geometry", "+50+60",
+                                      "-buttons", "ok:3",    "-default",  "ok"};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back("a stand-in program");
         return Start("xmessage", args);
@@ -97,7 +97,8 @@ TEST_F(HarnessTest, WithoutManagerWindowsShowWhereAskedAndTakeKeysAndClicks)
     ASSERT_TRUE(X().WaitForPixel(window->bounds.x + 1, window->bounds.y + 1, kRed, 5000ms));
     const Screenshot shot = X().Capture();
     EXPECT_EQ(shot.Pixel(0, 0), shot.MostCommonColour(shot.Bounds()).first) << "the bare root";
-    EXPECT_GT(shot.CountPixels(window->bounds, kRed), window->bounds.width * window->bounds.height / 2);
+    EXPECT_GT(shot.CountPixels(window->bounds, kRed),
+              window->bounds.width * window->bounds.height / 2);
     const auto red = shot.BoundingBox(shot.Bounds(), [](Rgb pixel) { return pixel == kRed; });
     ASSERT_TRUE(red);
     EXPECT_EQ((Point{red->x, red->y}), (Point{51, 61}));
@@ -114,7 +115,8 @@ TEST_F(HarnessTest, WithoutManagerWindowsShowWhereAskedAndTakeKeysAndClicks)
     ASSERT_TRUE(second);
     const auto button = LowestChild(X(), second->id);
     ASSERT_TRUE(button);
-    ASSERT_TRUE(UserInput().MoveMouse(button->x + button->width / 2, button->y + button->height / 2));
+    ASSERT_TRUE(
+        UserInput().MoveMouse(button->x + button->width / 2, button->y + button->height / 2));
     ASSERT_TRUE(UserInput().Click(1));
     EXPECT_EQ(byClick.WaitExit(5000ms), 3) << "its button answers a left click";
 }
@@ -149,8 +151,9 @@ TEST_F(HarnessTest, PointerMovesShowOnTheScreen)
     // The pupils follow the pointer, so the picture changes with it.
     ASSERT_TRUE(UserInput().MoveMouse(10, 10));
     Screenshot left;
-    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& shot) { return shot.CountPixels(area, kBlack) > 0; },
-                                  5000ms, "xeyes to draw", &left));
+    ASSERT_TRUE(X().WaitForScreen(
+        [&](const Screenshot& shot) { return shot.CountPixels(area, kBlack) > 0; }, 5000ms,
+        "xeyes to draw", &left));
     ASSERT_TRUE(UserInput().MoveMouseBy(780, 580));
     EXPECT_EQ(X().PointerPosition(), (Point{790, 590}));
     EXPECT_TRUE(X().WaitForScreen(
@@ -184,13 +187,14 @@ TEST_F(HarnessTest, ProcessesReportHowTheyEnded)
         const char* script;
         int status;
     };
-    for (const Case& c : {Case{"exit 0", 0}, Case{"exit 255", 255}, Case{"bash -c \"exit -1\"", 255},
-                          Case{"kill -TERM $$", 128 + SIGTERM}}) {
+    for (const Case& c : {Case{"exit 0", 0}, Case{"exit 255", 255},
+                          Case{"bash -c \"exit -1\"", 255}, Case{"kill -TERM $$", 128 + SIGTERM}}) {
         Process& shell = Start("sh", {"-c", c.script});
         EXPECT_EQ(shell.WaitExit(5000ms), c.status) << c.script;
     }
 
-    Process& output = Start("sh", {"-c", "echo \"$XDG_RUNTIME_DIR $QT_QPA_PLATFORM\"; echo oops >&2"});
+    Process& output =
+        Start("sh", {"-c", "echo \"$XDG_RUNTIME_DIR $QT_QPA_PLATFORM\"; echo oops >&2"});
     ASSERT_EQ(output.WaitExit(5000ms), 0);
     EXPECT_EQ(output.Stdout(), UserProfile().RuntimeDir().string() + " xcb\n");
     EXPECT_EQ(output.Stderr(), "oops\n");
@@ -226,7 +230,8 @@ TEST_F(HarnessTest, SoundSinkKeepsEveryPlayApart)
     // The player may pad a clip to whole periods, but never shortens one.
     EXPECT_GE(std::filesystem::file_size(clips[0]), 1600u);
     EXPECT_GE(std::filesystem::file_size(clips[1]), 16000u);
-    EXPECT_LT(std::filesystem::file_size(clips[0]), std::filesystem::file_size(clips[1])) << "in play order";
+    EXPECT_LT(std::filesystem::file_size(clips[0]), std::filesystem::file_size(clips[1]))
+        << "in play order";
 }
 
 TEST(SettingsFileTest, ReadsWhatItComposesAndLeavesOtherTypesAlone)
@@ -245,10 +250,12 @@ TEST(SettingsFileTest, ReadsWhatItComposesAndLeavesOtherTypesAlone)
     EXPECT_EQ(file.Value("FontColor"), "a \"quoted\" \\ text");
     EXPECT_EQ(file.Value("SoundSw"), std::nullopt);
 
-    file.Write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Times\"=\"9\"\r\n"
-               "[hkey_current_user\\SOFTWARE\\kelvane\\nocta]\r\n\"Times\"=dword:00000005\r\n"
-               "\"FontSize\" = \"12\"\r\n");
-    EXPECT_EQ(file.Value("Times"), std::nullopt) << "a dword is no text, and the other key is not ours";
+    file.Write(
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"Times\"=\"9\"\r\n"
+        "[hkey_current_user\\SOFTWARE\\kelvane\\nocta]\r\n\"Times\"=dword:00000005\r\n"
+        "\"FontSize\" = \"12\"\r\n");
+    EXPECT_EQ(file.Value("Times"), std::nullopt)
+        << "a dword is no text, and the other key is not ours";
     EXPECT_EQ(file.RawValue("Times"), "dword:00000005");
     EXPECT_EQ(file.Value("FontSize"), "12");
 }

@@ -31,12 +31,16 @@ bool Input::Run(const std::vector<std::string>& args)
     const int status = xdotool.WaitExit(kCommandTimeout);
     if (status == 0) return true;
     std::string line = "xdotool";
-    for (const auto& arg : args) line += " " + arg;
+    for (const auto& arg : args)
+        line += " " + arg;
     ADD_FAILURE() << line << " ended with " << status << ": " << xdotool.Stderr();
     return false;
 }
 
-bool Input::MoveMouse(int x, int y) { return Run({"mousemove", std::to_string(x), std::to_string(y)}); }
+bool Input::MoveMouse(int x, int y)
+{
+    return Run({"mousemove", std::to_string(x), std::to_string(y)});
+}
 
 bool Input::MoveMouseBy(int dx, int dy)
 {

@@ -18,9 +18,9 @@ public:
 
     // Each call returns once the server has taken the events; an xdotool
     // that fails or hangs fails the running test and answers false.
-    bool MoveMouse(int x, int y);       // absolute, screen pixels
-    bool MoveMouseBy(int dx, int dy);   // relative to where the pointer is
-    bool Click(int button = 1);         // press and release; 1 left, 2 middle, 3 right, 4/5 wheel
+    bool MoveMouse(int x, int y);      // absolute, screen pixels
+    bool MoveMouseBy(int dx, int dy);  // relative to where the pointer is
+    bool Click(int button = 1);        // press and release; 1 left, 2 middle, 3 right, 4/5 wheel
     bool ButtonDown(int button = 1);
     bool ButtonUp(int button = 1);
     // Keys by X keysym name: "a", "Return", "Escape", "shift+Tab", ...

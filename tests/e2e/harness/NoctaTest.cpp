@@ -15,8 +15,14 @@ std::filesystem::path NoctaTest::NoctaBinary()
 }
 
 std::filesystem::path NoctaTest::ArtifactsFolder() { return NOCTA_E2E_ARTIFACTS; }
-std::filesystem::path NoctaTest::AlsaFileSink() { return NOCTA_E2E_ALSA_CONFIGS "/asound-file.conf"; }
-std::filesystem::path NoctaTest::AlsaNoCard() { return NOCTA_E2E_ALSA_CONFIGS "/asound-nocard.conf"; }
+std::filesystem::path NoctaTest::AlsaFileSink()
+{
+    return NOCTA_E2E_ALSA_CONFIGS "/asound-file.conf";
+}
+std::filesystem::path NoctaTest::AlsaNoCard()
+{
+    return NOCTA_E2E_ALSA_CONFIGS "/asound-nocard.conf";
+}
 
 namespace {
 
@@ -31,7 +37,8 @@ std::vector<std::filesystem::path> NoctaTest::SoundCaptures() const
     std::vector<std::filesystem::path> clips;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(profile_.Sound(), error)) {
-        if (entry.path().filename().string().starts_with(kCaptureName)) clips.push_back(entry.path());
+        if (entry.path().filename().string().starts_with(kCaptureName))
+            clips.push_back(entry.path());
     }
     // The plain name sorts before its suffixed followers, and the suffixes count up.
     std::sort(clips.begin(), clips.end());
@@ -66,7 +73,8 @@ Process& NoctaTest::Start(const std::filesystem::path& program, std::vector<std:
     command.program = program;
     command.args = std::move(args);
     command.environment = ProgramEnvironment();
-    for (const auto& [name, value] : extra) command.environment[name] = value;
+    for (const auto& [name, value] : extra)
+        command.environment[name] = value;
     command.logFolder = profile_.Logs();
     processes_.push_back(std::make_unique<Process>(std::move(command)));
     return *processes_.back();
@@ -76,8 +84,8 @@ Process& NoctaTest::StartNocta(std::vector<std::string> args, const Environment&
 {
     const auto binary = NoctaBinary();
     if (binary.empty()) ADD_FAILURE() << "this build has no nocta program to test";
-    return Start(binary.empty() ? std::filesystem::path("/nonexistent/nocta") : binary, std::move(args),
-                 extra);
+    return Start(binary.empty() ? std::filesystem::path("/nonexistent/nocta") : binary,
+                 std::move(args), extra);
 }
 
 std::optional<WindowInfo> NoctaTest::WaitForWindowOf(Process& process, milliseconds timeout)
@@ -101,7 +109,8 @@ void NoctaTest::TearDown()
 void NoctaTest::KeepArtifacts()
 {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    const auto folder = ArtifactsFolder() / (std::string(info->test_suite_name()) + "." + info->name());
+    const auto folder =
+        ArtifactsFolder() / (std::string(info->test_suite_name()) + "." + info->name());
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder, error);
@@ -111,13 +120,16 @@ void NoctaTest::KeepArtifacts()
         if (!file.empty()) kept << "\n  " << file.string();
         kept << "\nwindows:" << client_->DescribeWindows() << "\nprocesses:";
     }
-    for (const auto& process : processes_) kept << "\n  " << process->Describe()
-                                                << (process->Running() ? " still runs" : " ended");
-    std::filesystem::copy(profile_.Logs(), folder / "logs", std::filesystem::copy_options::recursive, error);
-    if (profile_.SettingsFile().has_filename() && std::filesystem::exists(profile_.SettingsFile())) {
+    for (const auto& process : processes_)
+        kept << "\n  " << process->Describe() << (process->Running() ? " still runs" : " ended");
+    std::filesystem::copy(profile_.Logs(), folder / "logs",
+                          std::filesystem::copy_options::recursive, error);
+    if (profile_.SettingsFile().has_filename() &&
+        std::filesystem::exists(profile_.SettingsFile())) {
         std::filesystem::copy_file(profile_.SettingsFile(), folder / "registry.reg", error);
     }
-    std::cerr << "e2e: kept the failed test's screen and logs in " << folder.string() << kept.str() << "\n";
+    std::cerr << "e2e: kept the failed test's screen and logs in " << folder.string() << kept.str()
+              << "\n";
 }
 
 }  // namespace e2e

@@ -62,13 +62,16 @@ Process::Process(Command command) : command_(std::move(command))
     argStore.push_back(program.string());
     argStore.insert(argStore.end(), command_.args.begin(), command_.args.end());
     std::vector<char*> argv;
-    for (auto& arg : argStore) argv.push_back(arg.data());
+    for (auto& arg : argStore)
+        argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     std::vector<std::string> envStore;
-    for (const auto& [name, value] : command_.environment) envStore.push_back(name + "=" + value);
+    for (const auto& [name, value] : command_.environment)
+        envStore.push_back(name + "=" + value);
     std::vector<char*> envp;
-    for (auto& entry : envStore) envp.push_back(entry.data());
+    for (auto& entry : envStore)
+        envp.push_back(entry.data());
     envp.push_back(nullptr);
 
     std::string outName = "/dev/null";
@@ -76,7 +79,8 @@ Process::Process(Command command) : command_(std::move(command))
     if (!command_.logFolder.empty()) {
         std::error_code ignored;
         std::filesystem::create_directories(command_.logFolder, ignored);
-        const std::string stem = program.filename().string() + "-" + std::to_string(nextLogNumber++);
+        const std::string stem =
+            program.filename().string() + "-" + std::to_string(nextLogNumber++);
         stdoutPath_ = command_.logFolder / (stem + ".stdout");
         stderrPath_ = command_.logFolder / (stem + ".stderr");
         outName = stdoutPath_.string();
@@ -86,8 +90,10 @@ Process::Process(Command command) : command_(std::move(command))
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     // dup2 onto another number clears close-on-exec, so only this one
     // descriptor of ours reaches the child.
     if (command_.passAsFd3 >= 0) posix_spawn_file_actions_adddup2(&actions, command_.passAsFd3, 3);
@@ -105,11 +111,12 @@ Process::Process(Command command) : command_(std::move(command))
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setflags(
+        &attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    const int error =
+        posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
@@ -128,7 +135,8 @@ Process::~Process()
 std::string Process::Describe() const
 {
     std::string text = command_.program.string();
-    for (const auto& arg : command_.args) text += " " + arg;
+    for (const auto& arg : command_.args)
+        text += " " + arg;
     return text + " (pid " + std::to_string(pid_) + ")";
 }
 
@@ -143,7 +151,8 @@ bool Process::Reap(bool block)
     int done = 0;
     do {
         info.si_pid = 0;
-        done = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+        done = ::waitid(P_PID, static_cast<id_t>(pid_), &info,
+                        WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
     } while (done < 0 && errno == EINTR);
     if (done < 0) {
         // Nothing to wait for (someone else reaped it): count it as ended.

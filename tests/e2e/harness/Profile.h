@@ -29,7 +29,10 @@ public:
     std::filesystem::path Home() const { return Root() / "home"; }
     std::filesystem::path ConfigHome() const { return Root() / "config"; }  // XDG_CONFIG_HOME
     std::filesystem::path CacheHome() const { return Root() / "cache"; }    // XDG_CACHE_HOME
-    std::filesystem::path RuntimeDir() const { return Root() / "runtime"; }  // XDG_RUNTIME_DIR, 0700
+    std::filesystem::path RuntimeDir() const
+    {
+        return Root() / "runtime";
+    }  // XDG_RUNTIME_DIR, 0700
     std::filesystem::path Logs() const { return Root() / "logs"; }
     std::filesystem::path Sound() const { return Root() / "sound"; }  // captured clips
     // Where the program keeps its registry: $XDG_CONFIG_HOME/nocta/registry.reg.

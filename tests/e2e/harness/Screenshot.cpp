@@ -21,7 +21,10 @@ std::string Rgb::ToString() const
 }
 
 std::ostream& operator<<(std::ostream& out, Rgb colour) { return out << colour.ToString(); }
-std::ostream& operator<<(std::ostream& out, Point point) { return out << "(" << point.x << ", " << point.y << ")"; }
+std::ostream& operator<<(std::ostream& out, Point point)
+{
+    return out << "(" << point.x << ", " << point.y << ")";
+}
 std::ostream& operator<<(std::ostream& out, Rect rect)
 {
     return out << rect.width << "x" << rect.height << " at (" << rect.x << ", " << rect.y << ")";
@@ -77,7 +80,8 @@ int Screenshot::CountPixels(Rect area, const PixelPredicate& matches) const
 std::optional<Rect> Screenshot::BoundingBox(Rect area, const PixelPredicate& matches) const
 {
     const Rect clipped = Clip(area);
-    int left = clipped.Right(), top = clipped.Bottom(), right = clipped.x - 1, bottom = clipped.y - 1;
+    int left = clipped.Right(), top = clipped.Bottom(), right = clipped.x - 1,
+        bottom = clipped.y - 1;
     for (int y = clipped.y; y < clipped.Bottom(); ++y) {
         for (int x = clipped.x; x < clipped.Right(); ++x) {
             if (!matches(pixels_[static_cast<size_t>(y) * width_ + x])) continue;
@@ -111,7 +115,10 @@ bool Screenshot::SavePpm(const std::filesystem::path& file) const
 {
     std::ofstream out(file, std::ios::binary);
     out << "P6\n" << width_ << " " << height_ << "\n255\n";
-    for (const Rgb pixel : pixels_) out.put(static_cast<char>(pixel.r)).put(static_cast<char>(pixel.g)).put(static_cast<char>(pixel.b));
+    for (const Rgb pixel : pixels_)
+        out.put(static_cast<char>(pixel.r))
+            .put(static_cast<char>(pixel.g))
+            .put(static_cast<char>(pixel.b));
     return static_cast<bool>(out.flush());
 }
 
@@ -126,8 +133,8 @@ bool Screenshot::SavePng(const std::filesystem::path& file) const
     image.height = static_cast<png_uint_32>(height_);
     image.format = PNG_FORMAT_RGB;
     static_assert(sizeof(Rgb) == 3, "the PNG writer takes the pixels as they lie");
-    const bool written = png_image_write_to_file(&image, file.c_str(), 0, pixels_.data(),
-                                                 width_ * 3, nullptr) != 0;
+    const bool written =
+        png_image_write_to_file(&image, file.c_str(), 0, pixels_.data(), width_ * 3, nullptr) != 0;
     png_image_free(&image);
     return written;
 }

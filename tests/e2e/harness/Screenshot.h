@@ -23,7 +23,10 @@ struct Rgb {
         return {static_cast<uint8_t>(value & 0xFF), static_cast<uint8_t>((value >> 8) & 0xFF),
                 static_cast<uint8_t>((value >> 16) & 0xFF)};
     }
-    constexpr uint32_t ToColorRef() const { return r | (g << 8) | (static_cast<uint32_t>(b) << 16); }
+    constexpr uint32_t ToColorRef() const
+    {
+        return r | (g << 8) | (static_cast<uint32_t>(b) << 16);
+    }
     std::string ToString() const;  // "#rrggbb"
     friend constexpr bool operator==(Rgb, Rgb) = default;
 };
@@ -46,7 +49,10 @@ struct Rect {
     int height = 0;
     constexpr int Right() const { return x + width; }    // one past the last column
     constexpr int Bottom() const { return y + height; }  // one past the last row
-    constexpr bool Contains(int px, int py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
+    constexpr bool Contains(int px, int py) const
+    {
+        return px >= x && py >= y && px < Right() && py < Bottom();
+    }
     friend constexpr bool operator==(Rect, Rect) = default;
 };
 std::ostream& operator<<(std::ostream& out, Rect rect);

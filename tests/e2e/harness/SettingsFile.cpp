@@ -13,14 +13,17 @@ namespace {
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b)
 {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string_view Trim(std::string_view text)
 {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
         text.remove_suffix(1);
     }
@@ -66,7 +69,8 @@ std::optional<std::string> SettingsFile::RawValue(std::string_view name) const
     for (std::string line; std::getline(lines, line);) {
         std::string_view body = Trim(line);
         if (body.starts_with('[')) {
-            inKey = body.ends_with(']') && EqualsIgnoringCase(body.substr(1, body.size() - 2), kSettingsKey);
+            inKey = body.ends_with(']') &&
+                    EqualsIgnoringCase(body.substr(1, body.size() - 2), kSettingsKey);
             continue;
         }
         if (!inKey) continue;
@@ -101,7 +105,8 @@ void SettingsFile::Write(const std::string& bytes) const
 std::string SettingsFile::Compose(const std::vector<std::pair<std::string, std::string>>& values)
 {
     std::string text = "REGEDIT4\n\n[" + std::string(kSettingsKey) + "]\n";
-    for (const auto& [name, value] : values) text += Quote(name) + "=" + Quote(value) + "\n";
+    for (const auto& [name, value] : values)
+        text += Quote(name) + "=" + Quote(value) + "\n";
     return text;
 }
 

@@ -68,7 +68,8 @@ std::string Utf8Property(Display* display, Window window, Atom property, Atom ty
     if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
                            &count, &after, &data) == Success &&
         data) {
-        if (format == 8 && actualType == type) text.assign(reinterpret_cast<const char*>(data), count);
+        if (format == 8 && actualType == type)
+            text.assign(reinterpret_cast<const char*>(data), count);
         XFree(data);
     }
     return text;
@@ -106,9 +107,10 @@ std::ostream& operator<<(std::ostream& out, const WindowInfo& window)
     char id[24];
     std::snprintf(id, sizeof id, "0x%lx", window.id);
     return out << id << " \"" << window.name << "\" class \"" << window.instanceName << "\", \""
-               << window.className << "\" pid " << window.pid << (window.viewable ? " viewable" : " unmapped")
-               << (window.topLevel ? " top-level" : "") << (window.overrideRedirect ? " override-redirect" : "")
-               << " " << window.bounds;
+               << window.className << "\" pid " << window.pid
+               << (window.viewable ? " viewable" : " unmapped")
+               << (window.topLevel ? " top-level" : "")
+               << (window.overrideRedirect ? " override-redirect" : "") << " " << window.bounds;
 }
 
 bool WindowMatch::Matches(const WindowInfo& window) const
@@ -160,8 +162,14 @@ XClient::~XClient()
     if (display_) XCloseDisplay(display_);
 }
 
-int XClient::ScreenWidth() const { return Connected() ? DisplayWidth(display_, DefaultScreen(display_)) : 0; }
-int XClient::ScreenHeight() const { return Connected() ? DisplayHeight(display_, DefaultScreen(display_)) : 0; }
+int XClient::ScreenWidth() const
+{
+    return Connected() ? DisplayWidth(display_, DefaultScreen(display_)) : 0;
+}
+int XClient::ScreenHeight() const
+{
+    return Connected() ? DisplayHeight(display_, DefaultScreen(display_)) : 0;
+}
 WindowId XClient::Root() const { return Connected() ? DefaultRootWindow(display_) : 0; }
 
 void XClient::Sync()
@@ -177,13 +185,14 @@ std::vector<WindowInfo> XClient::Windows()
     Window* children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display_, Root(), &root, &parent, &children, &count)) return windows;
-    for (unsigned int i = 0; i < count; ++i) Collect(children[i], Root(), true, true, windows);
+    for (unsigned int i = 0; i < count; ++i)
+        Collect(children[i], Root(), true, true, windows);
     if (children) XFree(children);
     return windows;
 }
 
-void XClient::Collect(unsigned long window, unsigned long parent, bool parentViewable, bool parentIsRoot,
-                      std::vector<WindowInfo>& into)
+void XClient::Collect(unsigned long window, unsigned long parent, bool parentViewable,
+                      bool parentIsRoot, std::vector<WindowInfo>& into)
 {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(display_, window, &attributes)) return;  // gone meanwhile
@@ -209,16 +218,18 @@ void XClient::Collect(unsigned long window, unsigned long parent, bool parentVie
         XFree(hint.res_name);
         XFree(hint.res_class);
     }
-    const auto pid = LongProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL);
+    const auto pid =
+        LongProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL);
     if (!pid.empty()) info.pid = static_cast<pid_t>(pid.front());
     const Atom wmState = XInternAtom(display_, "WM_STATE", False);
     Atom stateType = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool managed = XGetWindowProperty(display_, window, wmState, 0, 0, False, AnyPropertyType,
-                                            &stateType, &format, &count, &after, &data) == Success &&
-                         stateType != 0;
+    const bool managed =
+        XGetWindowProperty(display_, window, wmState, 0, 0, False, AnyPropertyType, &stateType,
+                           &format, &count, &after, &data) == Success &&
+        stateType != 0;
     if (data) XFree(data);
     info.topLevel = parentIsRoot || managed;
     into.push_back(info);
@@ -227,7 +238,8 @@ void XClient::Collect(unsigned long window, unsigned long parent, bool parentVie
     Window* children = nullptr;
     unsigned int childCount = 0;
     if (!XQueryTree(display_, window, &root, &ownParent, &children, &childCount)) return;
-    for (unsigned int i = 0; i < childCount; ++i) Collect(children[i], window, info.viewable, false, into);
+    for (unsigned int i = 0; i < childCount; ++i)
+        Collect(children[i], window, info.viewable, false, into);
     if (children) XFree(children);
 }
 
@@ -236,7 +248,8 @@ std::string XClient::DescribeWindows()
     // Nameless unmapped windows are the toolkits' and the manager's helpers: noise.
     std::ostringstream text;
     for (const auto& window : Windows()) {
-        if (window.viewable || !window.name.empty() || !window.className.empty()) text << "\n  " << window;
+        if (window.viewable || !window.name.empty() || !window.className.empty())
+            text << "\n  " << window;
     }
     return text.str();
 }
@@ -287,8 +300,8 @@ bool XClient::CloseThroughWindowManager(WindowId window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = CurrentTime;
     event.xclient.data.l[1] = 2;  // source: a pager or other direct user action
-    const bool sent = XSendEvent(display_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                                 &event) != 0;
+    const bool sent = XSendEvent(display_, Root(), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event) != 0;
     XSync(display_, False);
     return sent;
 }
@@ -351,8 +364,8 @@ Screenshot XClient::Capture()
     return Screenshot(width, height, std::move(pixels));
 }
 
-bool XClient::WaitForScreen(const std::function<bool(const Screenshot&)>& condition, milliseconds timeout,
-                            const std::string& what, Screenshot* last)
+bool XClient::WaitForScreen(const std::function<bool(const Screenshot&)>& condition,
+                            milliseconds timeout, const std::string& what, Screenshot* last)
 {
     Screenshot shot;
     const bool held = WaitUntil(
@@ -405,7 +418,8 @@ std::optional<CursorImage> XClient::Cursor()
     // Xlib hands the 32-bit pixels over in unsigned longs.
     const size_t count = static_cast<size_t>(image->width) * image->height;
     cursor.argb.reserve(count);
-    for (size_t i = 0; i < count; ++i) cursor.argb.push_back(static_cast<uint32_t>(image->pixels[i]));
+    for (size_t i = 0; i < count; ++i)
+        cursor.argb.push_back(static_cast<uint32_t>(image->pixels[i]));
     XFree(image);
     return cursor;
 }
@@ -438,9 +452,10 @@ WindowId XClient::CreateWindow(Rect bounds, Rgb background, bool blankCursor)
         attributes.cursor = invisible;
         mask |= CWCursor;
     }
-    const Window window = XCreateWindow(display_, Root(), bounds.x, bounds.y, static_cast<unsigned>(bounds.width),
-                                        static_cast<unsigned>(bounds.height), 0, CopyFromParent, InputOutput,
-                                        nullptr, mask, &attributes);
+    const Window window =
+        XCreateWindow(display_, Root(), bounds.x, bounds.y, static_cast<unsigned>(bounds.width),
+                      static_cast<unsigned>(bounds.height), 0, CopyFromParent, InputOutput, nullptr,
+                      mask, &attributes);
     if (invisible) XFreeCursor(display_, invisible);
     if (empty) XFreePixmap(display_, empty);
     XMapRaised(display_, window);
@@ -461,7 +476,8 @@ void XClient::DestroyWindow(WindowId window)
 
 bool XClient::HasSelectionOwner(const std::string& selection)
 {
-    return Connected() && XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) != 0;
+    return Connected() &&
+           XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) != 0;
 }
 
 }  // namespace e2e

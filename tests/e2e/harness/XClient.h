@@ -30,9 +30,9 @@ struct WindowInfo {
     pid_t pid = 0;             // _NET_WM_PID, 0 when not set
     bool viewable = false;     // mapped, and every ancestor mapped
     bool overrideRedirect = false;
-    bool topLevel = false;     // a child of the root, or a client that a manager has framed
-    Rect bounds;               // in root (screen) coordinates, inside the border
-    int borderWidth = 0;       // the X border around it (a manager's frame is a window of its own)
+    bool topLevel = false;  // a child of the root, or a client that a manager has framed
+    Rect bounds;            // in root (screen) coordinates, inside the border
+    int borderWidth = 0;    // the X border around it (a manager's frame is a window of its own)
 };
 std::ostream& operator<<(std::ostream& out, const WindowInfo& window);
 
@@ -102,8 +102,8 @@ public:
     bool WaitForPixel(int x, int y, Rgb colour, milliseconds timeout);
     // Waits until `condition` holds on a fresh screenshot; the last one taken
     // is left in `last` when it is given.
-    bool WaitForScreen(const std::function<bool(const Screenshot&)>& condition, milliseconds timeout,
-                       const std::string& what, Screenshot* last = nullptr);
+    bool WaitForScreen(const std::function<bool(const Screenshot&)>& condition,
+                       milliseconds timeout, const std::string& what, Screenshot* last = nullptr);
 
     Point PointerPosition();
     std::optional<CursorImage> Cursor();

@@ -33,7 +33,8 @@ std::optional<int> ReadDisplayNumber(int fd, Process& server, milliseconds timeo
         }
         if (!server.Running()) break;
     }
-    if (text.empty() || text.find_first_not_of("0123456789\n") != std::string::npos) return std::nullopt;
+    if (text.empty() || text.find_first_not_of("0123456789\n") != std::string::npos)
+        return std::nullopt;
     return std::stoi(text);
 }
 
@@ -62,16 +63,16 @@ bool XServer::StartServer()
     }
     Command command;
     command.program = "Xvfb";
-    command.args = {"-displayfd", "3",
-                    "-screen", "0",
-                    std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24",
-                    "-noreset", "-nolisten", "tcp"};
+    const std::string screen =
+        std::to_string(options_.width) + "x" + std::to_string(options_.height) + "x24";
+    command.args = {"-displayfd", "3", "-screen", "0", screen, "-noreset", "-nolisten", "tcp"};
     command.logFolder = logFolder_;
     command.passAsFd3 = fds[1];
     server_ = std::make_unique<Process>(std::move(command));
     ::close(fds[1]);
-    const auto number = server_->Started() ? ReadDisplayNumber(fds[0], *server_, options_.startTimeout)
-                                           : std::nullopt;
+    const auto number = server_->Started()
+                            ? ReadDisplayNumber(fds[0], *server_, options_.startTimeout)
+                            : std::nullopt;
     ::close(fds[0]);
     if (!number) {
         ADD_FAILURE() << "Xvfb did not report a display within " << options_.startTimeout.count()
@@ -134,8 +135,8 @@ bool XServer::StartWindowManager()
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
-            XGetWindowProperty(display, probe, wmState, 0, 0, False, AnyPropertyType, &type, &format, &count,
-                               &after, &data);
+            XGetWindowProperty(display, probe, wmState, 0, 0, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data);
             if (data) XFree(data);
             if (type != 0) return true;
 

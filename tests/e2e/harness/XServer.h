@@ -23,7 +23,7 @@ struct ServerOptions {
     }
     int width;
     int height;
-    bool windowManager;  // start openbox once the server runs
+    bool windowManager;                               // start openbox once the server runs
     milliseconds startTimeout = milliseconds(15000);  // for the server and for the manager each
     std::filesystem::path logFolder;  // Xvfb's and openbox's output; empty: a temporary one
 };
