@@ -97,7 +97,6 @@ private:
     TWindowState windowState_ = wsNormal;
     bool keyPreview_ = false;
     bool autoScroll_ = true;
-    bool oldCreateOrder_ = false;
     int32_t pixelsPerInch_ = 96;
     TModalResult modalResult_ = mrNone;
     TIcon icon_;

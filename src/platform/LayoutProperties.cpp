@@ -200,11 +200,6 @@ bool TLabel::SetLayoutProperty(const String& name, const FormValue& value)
     return true;
 }
 
-bool TLabel::SetLayoutEvent(const String& name, const std::any& handler)
-{
-    return TGraphicControl::SetLayoutEvent(name, handler);
-}
-
 bool TImage::SetLayoutProperty(const String& name, const FormValue& value)
 {
     if (name == "AutoSize")
@@ -267,8 +262,11 @@ bool TForm::SetLayoutProperty(const String& name, const FormValue& value)
             value.Fail("unknown window state '" + state + "'");
     } else if (name == "KeyPreview")
         SetKeyPreview(value.AsBool());
-    else if (name == "OldCreateOrder")
-        oldCreateOrder_ = value.AsBool();
+    else if (name == "OldCreateOrder") {
+        // OnCreate always runs once the whole constructor has finished.
+        if (value.AsBool())
+            value.Fail("OldCreateOrder = True is not supported");
+    }
     else if (name == "AutoScroll")
         SetAutoScroll(value.AsBool());
     else if (name == "ClientWidth")

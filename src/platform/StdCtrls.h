@@ -19,7 +19,6 @@ public:
     void SetTransparent(bool transparent);
 
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
-    bool SetLayoutEvent(const String& name, const std::any& handler) override;
 
 protected:
     void CaptionChanged() override;

@@ -47,12 +47,6 @@ FormWidget::FormWidget(TForm& form) : ControlWidget(form), form_(form)
     qApp->installEventFilter(this);
 }
 
-bool FormWidget::event(QEvent* event)
-{
-    // Tab and Backtab move the focus inside the form; nothing else eats them.
-    return ControlWidget::event(event);
-}
-
 void FormWidget::keyPressEvent(QKeyEvent* event)
 {
     if (!form_.KeyPreview())
