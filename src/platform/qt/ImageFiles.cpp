@@ -4,8 +4,9 @@
 #include <QImageReader>
 
 #include "Graphics.h"
+#include "Peer.h"
 
-namespace {
+namespace platform {
 
 ArgbImage ArgbOf(const QImage& source)
 {
@@ -17,6 +18,12 @@ ArgbImage ArgbOf(const QImage& source)
                     result.pixels.data() + size_t(y) * size_t(image.width()));
     return result;
 }
+
+}  // namespace platform
+
+using platform::ArgbOf;
+
+namespace {
 
 std::vector<QImage> ReadAll(std::span<const uint8_t> data, const char* format)
 {

@@ -20,6 +20,8 @@ void StartToolkit();
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 QColor QColorOf(TColor color);
 QFont QFontOf(const TFont& font);
+// A Qt image as straight ARGB pixels.
+ArgbImage ArgbOf(const QImage& image);
 
 // The widget behind every control. It takes every pointer event that reaches
 // it, so input over a control never falls through to the form beneath.

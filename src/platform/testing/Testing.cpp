@@ -110,13 +110,7 @@ void SetPumpObserver(std::function<void()> observer)
 
 ArgbImage Grab(TForm& form)
 {
-    const QImage image = WindowWidget(form).grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    ArgbImage result{image.width(), image.height(), {}};
-    result.pixels.resize(size_t(image.width()) * size_t(image.height()));
-    for (int y = 0; y < image.height(); ++y)
-        std::copy_n(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), image.width(),
-                    result.pixels.data() + size_t(y) * size_t(image.width()));
-    return result;
+    return ArgbOf(WindowWidget(form).grab().toImage());
 }
 
 String ResolvedFontFamily(const TFont& font)
