@@ -22,11 +22,16 @@
 
 namespace {
 
+std::filesystem::path ScreenConfigFile()
+{
+    return std::filesystem::temp_directory_path() /
+           ("nocta-bench-screen-" + std::to_string(::getpid()) + ".json");
+}
+
 // The same screen as the component tests': one 1024 x 768 screen at 96 dpi.
 std::string OffscreenPlatform()
 {
-    const auto config = std::filesystem::temp_directory_path() /
-                        ("nocta-bench-screen-" + std::to_string(::getpid()) + ".json");
+    const auto config = ScreenConfigFile();
     std::ofstream(config) << R"({"screens":[{"name":"primary","x":0,"y":0,"width":1024,)"
                           << R"("height":768,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
     return "offscreen:configfile=" + config.string();
@@ -140,6 +145,8 @@ int main(int argc, char** argv)
         return 1;
     Application->Initialize();
     Screen->Width();  // starts the toolkit on the offscreen screen
+    std::error_code ignored;
+    std::filesystem::remove(ScreenConfigFile(), ignored);  // read once, at the start
 
     Register(benchmark::RegisterBenchmark("tick/sound_off", CountingTick, "0"));
     Register(benchmark::RegisterBenchmark("tick/sound_on", CountingTick, "1"));
