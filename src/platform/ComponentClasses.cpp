@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "Dialogs.h"
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 
@@ -26,6 +27,15 @@ constexpr std::array kClasses = {
     ComponentClass{"TLabel", Make<TLabel>},
     ComponentClass{"TImage", Make<TImage>},
     ComponentClass{"TTimer", Make<TTimer>},
+    ComponentClass{"TGroupBox", Make<TGroupBox>},
+    ComponentClass{"TButton", Make<TButton>},
+    ComponentClass{"TCheckBox", Make<TCheckBox>},
+    ComponentClass{"TRadioButton", Make<TRadioButton>},
+    ComponentClass{"TRadioGroup", Make<TRadioGroup>},
+    ComponentClass{"TShape", Make<TShape>},
+    ComponentClass{"TPanel", Make<TPanel>},
+    ComponentClass{"TColorDialog", Make<TColorDialog>},
+    ComponentClass{"TFontDialog", Make<TFontDialog>},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Controls.h"
+#include "StdCtrls.h"
 
 // Shows its picture at its top-left corner (or stretched to its size). With
 // AutoSize it takes the picture's size whenever the picture changes; with
@@ -66,4 +67,65 @@ private:
     bool enabled_ = true;
     TNotifyEvent onTimer_;
     std::unique_ptr<platform::TimerPeer, platform::TimerPeerDeleter> peer_;
+};
+
+// A rectangle drawn with its pen over its brush colour (white). The pen lies
+// inside the shape: a pen as wide as half the shape's smaller side covers all
+// of it.
+class TShape : public TGraphicControl {
+public:
+    explicit TShape(TComponent* Owner);
+
+    TPen* Pen() { return &pen_; }
+    TColor BrushColor() const { return brushColor_; }
+    void SetBrushColor(TColor color);
+
+    bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
+
+private:
+    TPen pen_;
+    TColor brushColor_ = clWhite;
+};
+
+enum class TPanelBevel { bvNone, bvLowered, bvRaised };
+using enum TPanelBevel;
+
+// A panel: its colour, an outer and an inner bevel of one pixel each, and its
+// caption centred. Holds other controls like a group box.
+class TPanel : public TWinControl {
+public:
+    explicit TPanel(TComponent* Owner);
+
+    TPanelBevel BevelOuter() const { return bevelOuter_; }
+    void SetBevelOuter(TPanelBevel bevel);
+    TPanelBevel BevelInner() const { return bevelInner_; }
+    void SetBevelInner(TPanelBevel bevel);
+
+    bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
+
+protected:
+    void CaptionChanged() override { Invalidate(); }
+
+private:
+    TPanelBevel bevelOuter_ = bvRaised;
+    TPanelBevel bevelInner_ = bvNone;
+};
+
+// A group box of radio items, one column of them, ItemIndex the checked one
+// (-1: none). The user's click on an item checks it and raises OnClick.
+class TRadioGroup : public TGroupBox {
+public:
+    explicit TRadioGroup(TComponent* Owner);
+
+    const std::vector<String>& Items() const { return items_; }
+    void SetItems(std::vector<String> items);
+    int32_t ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int32_t index);
+
+    void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+    bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
+
+private:
+    std::vector<String> items_;
+    int32_t itemIndex_ = -1;
 };

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <utility>
 
+#include "Dialogs.h"
 #include "ExtCtrls.h"
+#include "FormExtras.h"
 #include "FormReader.h"
 #include "Forms.h"
 #include "Jpeg.h"
@@ -279,6 +281,15 @@ bool TForm::SetLayoutProperty(const String& name, const FormValue& value)
         ;  // the designer's record of the font's line height; measured afresh here
     else if (name == "Icon.Data")
         icon_.LoadFromData(value.AsBytes());
+    else if (name == "Position") {
+        const String& position = value.AsIdent();
+        if (position == "poScreenCenter")
+            platform::SetFormPosition(*this, poScreenCenter);
+        else if (position == "poDesigned")
+            platform::SetFormPosition(*this, poDesigned);
+        else
+            value.Fail("unknown position '" + position + "'");
+    }
     else
         return TWinControl::SetLayoutProperty(name, value);
     return true;
@@ -302,5 +313,132 @@ bool TForm::SetLayoutEvent(const String& name, const std::any& handler)
         platform::AssignEvent(OnKeyUp, handler, name);
     else
         return TWinControl::SetLayoutEvent(name, handler);
+    return true;
+}
+
+bool TButton::SetLayoutProperty(const String& name, const FormValue& value)
+{
+    if (name == "Default")
+        SetDefault(value.AsBool());
+    else if (name == "Cancel")
+        SetCancel(value.AsBool());
+    else if (name == "ModalResult") {
+        if (value.Kind() == FormValueKind::Integer) {
+            SetModalResult(value.AsInt());
+            return true;
+        }
+        static constexpr std::array<std::pair<std::string_view, int32_t>, 3> results = {{
+            {"mrNone", 0}, {"mrOk", 1}, {"mrCancel", 2},
+        }};
+        for (const auto& [resultName, result] : results)
+            if (resultName == value.AsIdent()) {
+                SetModalResult(result);
+                return true;
+            }
+        value.Fail("unknown modal result '" + value.AsIdent() + "'");
+    } else
+        return TWinControl::SetLayoutProperty(name, value);
+    return true;
+}
+
+bool TCheckBox::SetLayoutProperty(const String& name, const FormValue& value)
+{
+    if (name == "Checked")
+        SetChecked(value.AsBool());
+    else
+        return TWinControl::SetLayoutProperty(name, value);
+    return true;
+}
+
+bool TRadioButton::SetLayoutProperty(const String& name, const FormValue& value)
+{
+    if (name == "Checked")
+        SetChecked(value.AsBool());
+    else
+        return TWinControl::SetLayoutProperty(name, value);
+    return true;
+}
+
+bool TShape::SetLayoutProperty(const String& name, const FormValue& value)
+{
+    String rest;
+    if (Strip(name, "Pen", rest))
+        return pen_.SetLayoutProperty(rest, value);
+    if (name == "Brush.Color")
+        SetBrushColor(ColorValue(value));
+    else if (name == "Shape") {
+        // Rectangles are the one shape this platform draws.
+        if (value.AsIdent() != "stRectangle")
+            value.Fail("unsupported shape '" + value.AsIdent() + "'");
+    } else
+        return TGraphicControl::SetLayoutProperty(name, value);
+    return true;
+}
+
+namespace {
+
+TPanelBevel BevelValue(const FormValue& value)
+{
+    const String& name = value.AsIdent();
+    if (name == "bvNone")
+        return bvNone;
+    if (name == "bvLowered")
+        return bvLowered;
+    if (name == "bvRaised")
+        return bvRaised;
+    value.Fail("unknown bevel '" + name + "'");
+}
+
+}  // namespace
+
+bool TPanel::SetLayoutProperty(const String& name, const FormValue& value)
+{
+    if (name == "BevelOuter")
+        SetBevelOuter(BevelValue(value));
+    else if (name == "BevelInner")
+        SetBevelInner(BevelValue(value));
+    else
+        return TWinControl::SetLayoutProperty(name, value);
+    return true;
+}
+
+bool TRadioGroup::SetLayoutProperty(const String& name, const FormValue& value)
+{
+    if (name == "Items.Strings") {
+        std::vector<String> items;
+        for (const FormValue& item : value.AsList())
+            items.push_back(item.AsString());
+        SetItems(std::move(items));
+    } else if (name == "ItemIndex")
+        SetItemIndex(value.AsInt());
+    else
+        return TGroupBox::SetLayoutProperty(name, value);
+    return true;
+}
+
+bool TColorDialog::SetLayoutProperty(const String& name, const FormValue& value)
+{
+    if (name == "Color")
+        SetColor(ColorValue(value));
+    else if (name == "Options") {
+        // Qt's dialog has none of the designer's options; none may be asked for.
+        if (!value.AsSet().empty())
+            value.Fail("colour dialog options are not supported");
+    } else
+        return TComponent::SetLayoutProperty(name, value);
+    return true;
+}
+
+bool TFontDialog::SetLayoutProperty(const String& name, const FormValue& value)
+{
+    String rest;
+    if (Strip(name, "Font", rest))
+        return font_.SetLayoutProperty(rest, value);
+    if (name == "MinFontSize")
+        SetMinFontSize(value.AsInt());
+    else if (name == "MaxFontSize")
+        SetMaxFontSize(value.AsInt());
+    else
+        return TComponent::SetLayoutProperty(name, value);
     return true;
 }

@@ -54,3 +54,35 @@ void SetRegistryFile(const std::filesystem::path& file);
 std::filesystem::path RegistryFile();
 
 }  // namespace platform
+
+namespace platform {
+
+// The common dialogs and the system's about dialog, while they are on screen.
+// The real dialog is shown either way; a driver, when set, is called once the
+// dialog is up, sees what it shows and answers for the user.
+enum class DialogKind { Color, Font, About };
+struct DialogFont {
+    std::string name;
+    int32_t size = 0;  // points
+    bool bold = false;
+    bool italic = false;
+};
+struct DialogRequest {
+    DialogKind kind = DialogKind::Color;
+    std::string caption;   // the dialog's title bar
+    uint32_t color = 0;    // Color: the colour it opened on, 0x00BBGGRR
+    DialogFont font;       // Font: the font it opened on
+    std::string text;      // About: the body text, lines separated by LF
+    bool hasIcon = false;  // About: an icon is shown
+    bool ownerDisabled = false;  // the owner window takes no input meanwhile
+};
+class DialogDriver {
+public:
+    virtual ~DialogDriver() = default;
+    // Returns true to accept, with `answer` holding the value to accept
+    // (Color: `color`, Font: `font`); false cancels or closes.
+    virtual bool Answer(const DialogRequest& request, DialogRequest& answer) = 0;
+};
+DialogDriver* SetDialogDriver(DialogDriver* driver);
+
+}  // namespace platform

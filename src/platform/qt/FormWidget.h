@@ -1,8 +1,13 @@
 // The top-level window of a form.
 #pragma once
 
+#include <QMargins>
+
+#include "FormExtras.h"
 #include "Forms.h"
 #include "Peer.h"
+
+class QScrollBar;
 
 namespace platform {
 
@@ -11,15 +16,52 @@ public:
     explicit FormWidget(TForm& form);
     TForm& Form() const { return form_; }
 
+    // Automatic scrolling: the form's controls are moved by the scroll
+    // position, the bars show where the visible controls reach past the
+    // client area, and a control that takes the focus is scrolled into view.
+    void UpdateScrolling();
+    void ScrollTo(int x, int y);
+    void ScrollIntoView(QWidget* widget);
+    QPoint ScrollOffset() const { return offset_; }
+    const QScrollBar* HorizontalBar() const { return hbar_; }
+    const QScrollBar* VerticalBar() const { return vbar_; }
+    QSize VisibleClientSize() const;
+
+    TPosition position = poDesigned;
+
 protected:
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where a direct child's widget belongs at the current scroll position.
+    void PlaceChild(QWidget* child);
+    bool IsControlChild(const QObject* object) const;
+    // Enter, Esc and Space as a dialog answers them; true when handled.
+    bool DialogKey(int qtKey);
+    // The outer frame as the window manager drew it, once it has.
+    void FollowFrame();
+
     TForm& form_;
+    QScrollBar* hbar_ = nullptr;
+    QScrollBar* vbar_ = nullptr;
+    QWidget* corner_ = nullptr;
+    QPoint offset_;
+    bool updatingScroll_ = false;
 };
+
+// Frame extents of a top-level window: what the window manager drew once it
+// has framed it; before that its answer to a request for the extents, or the
+// extents last seen for that border; none without a window manager or border.
+QMargins FrameMargins(const TForm& form, QWidget* widget);
+// Records the extents the window manager drew for the form's kind of border.
+void RememberFrame(const TForm& form, const QMargins& margins);
 
 // The platform's virtual-key code of a Qt key (letters and digits are their
 // upper-case ASCII codes).

@@ -1,11 +1,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 
+#include "ExtCtrls.h"
 #include "FormWidget.h"
+#include "StdCtrls.h"
 
 namespace platform {
 
@@ -44,11 +51,268 @@ FormWidget::FormWidget(TForm& form) : ControlWidget(form), form_(form)
 {
     setFocusPolicy(Qt::StrongFocus);
     paint = [this](QPainter& painter) { painter.fillRect(rect(), QColorOf(form_.Color())); };
+    hbar_ = new QScrollBar(Qt::Horizontal, this);
+    vbar_ = new QScrollBar(Qt::Vertical, this);
+    corner_ = new QWidget(this);
+    corner_->setAutoFillBackground(true);
+    for (QWidget* part : {static_cast<QWidget*>(hbar_), static_cast<QWidget*>(vbar_), corner_}) {
+        part->setFocusPolicy(Qt::NoFocus);
+        part->hide();
+    }
+    QObject::connect(hbar_, &QScrollBar::valueChanged, this,
+                     [this](int x) { ScrollTo(x, offset_.y()); });
+    QObject::connect(vbar_, &QScrollBar::valueChanged, this,
+                     [this](int y) { ScrollTo(offset_.x(), y); });
     qApp->installEventFilter(this);
+}
+
+bool FormWidget::IsControlChild(const QObject* object) const
+{
+    return object->parent() == this && object != hbar_ && object != vbar_ && object != corner_ &&
+           dynamic_cast<const ControlWidget*>(object);
+}
+
+void FormWidget::PlaceChild(QWidget* child)
+{
+    const TControl& control = static_cast<ControlWidget*>(child)->Control();
+    const QPoint place(control.Left() - offset_.x(), control.Top() - offset_.y());
+    if (child->pos() != place)
+        child->move(place);
+}
+
+QSize FormWidget::VisibleClientSize() const
+{
+    return QSize(width() - (vbar_->isVisibleTo(this) ? vbar_->width() : 0),
+                 height() - (hbar_->isVisibleTo(this) ? hbar_->height() : 0));
+}
+
+void FormWidget::UpdateScrolling()
+{
+    if (updatingScroll_)
+        return;
+    updatingScroll_ = true;
+    // The extent counts visible controls only, from the client area's corner:
+    // what lies left of or above it is not scrolled to.
+    int contentWidth = 0;
+    int contentHeight = 0;
+    if (form_.AutoScroll())
+        for (const TControl* control : form_.Controls())
+            if (control->Visible()) {
+                contentWidth = std::max(contentWidth, control->Left() + control->Width());
+                contentHeight = std::max(contentHeight, control->Top() + control->Height());
+            }
+    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    bool horizontal = contentWidth > width();
+    bool vertical = contentHeight > height();
+    // A bar takes room from the other direction, which may then need its own.
+    if (horizontal && !vertical)
+        vertical = contentHeight > height() - extent;
+    if (vertical && !horizontal)
+        horizontal = contentWidth > width() - extent;
+    const int viewWidth = std::max(0, width() - (vertical ? extent : 0));
+    const int viewHeight = std::max(0, height() - (horizontal ? extent : 0));
+
+    const QSignalBlocker blockH(hbar_);
+    const QSignalBlocker blockV(vbar_);
+    hbar_->setRange(0, horizontal ? contentWidth - viewWidth : 0);
+    hbar_->setPageStep(std::max(1, viewWidth));
+    hbar_->setSingleStep(8);
+    hbar_->setGeometry(0, height() - extent, viewWidth, extent);
+    hbar_->setVisible(horizontal);
+    vbar_->setRange(0, vertical ? contentHeight - viewHeight : 0);
+    vbar_->setPageStep(std::max(1, viewHeight));
+    vbar_->setSingleStep(8);
+    vbar_->setGeometry(width() - extent, 0, extent, viewHeight);
+    vbar_->setVisible(vertical);
+    corner_->setGeometry(width() - extent, height() - extent, extent, extent);
+    corner_->setVisible(horizontal && vertical);
+    for (QWidget* part : {static_cast<QWidget*>(hbar_), static_cast<QWidget*>(vbar_), corner_})
+        part->raise();
+    updatingScroll_ = false;
+    ScrollTo(offset_.x(), offset_.y());
+}
+
+void FormWidget::ScrollTo(int x, int y)
+{
+    const QPoint offset(std::clamp(x, 0, hbar_->maximum()), std::clamp(y, 0, vbar_->maximum()));
+    {
+        const QSignalBlocker blockH(hbar_);
+        const QSignalBlocker blockV(vbar_);
+        hbar_->setValue(offset.x());
+        vbar_->setValue(offset.y());
+    }
+    if (offset == offset_)
+        return;
+    offset_ = offset;
+    for (QObject* child : children())
+        if (IsControlChild(child))
+            PlaceChild(static_cast<QWidget*>(child));
+}
+
+void FormWidget::ScrollIntoView(QWidget* widget)
+{
+    if (!form_.AutoScroll() || widget == this || widget->window() != this ||
+        widget == hbar_ || widget == vbar_)
+        return;
+    const QSize view = VisibleClientSize();
+    const QRect rect(widget->mapTo(this, QPoint(0, 0)) + offset_, widget->size());
+    QPoint target = offset_;
+    if (rect.left() < target.x())
+        target.setX(rect.left());
+    else if (rect.right() + 1 > target.x() + view.width())
+        target.setX(std::min(rect.left(), rect.right() + 1 - view.width()));
+    if (rect.top() < target.y())
+        target.setY(rect.top());
+    else if (rect.bottom() + 1 > target.y() + view.height())
+        target.setY(std::min(rect.top(), rect.bottom() + 1 - view.height()));
+    ScrollTo(target.x(), target.y());
+}
+
+void FormWidget::resizeEvent(QResizeEvent* event)
+{
+    ControlWidget::resizeEvent(event);
+    UpdateScrolling();
+}
+
+void FormWidget::showEvent(QShowEvent* event)
+{
+    ControlWidget::showEvent(event);
+    UpdateScrolling();
+}
+
+bool FormWidget::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        // New controls go on top; the bars stay above them.
+        if (corner_)
+            for (QWidget* part :
+                 {static_cast<QWidget*>(hbar_), static_cast<QWidget*>(vbar_), corner_})
+                part->raise();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+        FollowFrame();
+        break;
+    default:
+        break;
+    }
+    return ControlWidget::event(event);
+}
+
+void FormWidget::FollowFrame()
+{
+    if (!isVisible() || form_.BorderStyle() == bsNone)
+        return;
+    const QRect frame = frameGeometry();
+    if (frame == geometry())
+        return;  // not framed (yet)
+    RememberFrame(form_, QMargins(geometry().left() - frame.left(), geometry().top() - frame.top(),
+                                  frame.right() - geometry().right(),
+                                  frame.bottom() - geometry().bottom()));
+    const TControl& control = form_;
+    if (control.Left() != frame.left() || control.Top() != frame.top() ||
+        control.Width() != frame.width() || control.Height() != frame.height())
+        form_.SetBounds(frame.left(), frame.top(), frame.width(), frame.height());
+}
+
+bool FormWidget::focusNextPrevChild(bool next)
+{
+    // Tab goes through the controls of each parent in their tab order, into a
+    // container's controls right after the container, over every control that
+    // is a tab stop and can take the focus, clipped or not.
+    std::vector<TWinControl*> order;
+    std::function<void(const TWinControl&)> collect = [&](const TWinControl& parent) {
+        std::vector<TWinControl*> children;
+        for (TControl* control : parent.Controls())
+            if (auto* win = dynamic_cast<TWinControl*>(control))
+                children.push_back(win);
+        std::stable_sort(children.begin(), children.end(),
+                         [](const TWinControl* a, const TWinControl* b) {
+                             const auto key = [](const TWinControl* c) {
+                                 return c->TabOrder() < 0 ? std::numeric_limits<int32_t>::max()
+                                                          : c->TabOrder();
+                             };
+                             return key(a) < key(b);
+                         });
+        for (TWinControl* child : children) {
+            order.push_back(child);
+            if (child->Visible() && child->Enabled())
+                collect(*child);
+        }
+    };
+    collect(form_);
+    const auto canFocus = [this](const TWinControl* control) {
+        if (!control->TabStop())
+            return false;
+        for (const TControl* c = control; c && c != &form_; c = c->Parent())
+            if (!c->Visible() || !c->Enabled())
+                return false;
+        return true;
+    };
+    if (order.empty())
+        return false;
+    const auto* focused = dynamic_cast<const ControlWidget*>(QApplication::focusWidget());
+    const auto current = std::find_if(order.begin(), order.end(), [&](const TWinControl* c) {
+        return focused && &focused->Control() == c;
+    });
+    const ptrdiff_t count = ptrdiff_t(order.size());
+    ptrdiff_t index = current == order.end() ? (next ? -1 : count) : current - order.begin();
+    for (ptrdiff_t step = 0; step < count; ++step) {
+        index = next ? (index + 1) % count : (index - 1 + count) % count;
+        if (canFocus(order[size_t(index)])) {
+            if (QWidget* widget = WidgetOf(order[size_t(index)]))
+                widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FormWidget::DialogKey(int qtKey)
+{
+    auto* focused = dynamic_cast<ControlWidget*>(QApplication::focusWidget());
+    TControl* focusedControl = focused && focused->window() == this ? &focused->Control() : nullptr;
+    const auto press = [](TControl* control) {
+        control->Click();
+        return true;
+    };
+    const auto findButton = [this](bool (TButton::*role)() const) -> TButton* {
+        for (TComponent* component : form_.Components())
+            if (auto* button = dynamic_cast<TButton*>(component);
+                button && (button->*role)() && button->Visible() && button->Enabled())
+                return button;
+        return nullptr;
+    };
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto* button = dynamic_cast<TButton*>(focusedControl))
+            return press(button);
+        if (TButton* button = findButton(&TButton::Default))
+            return press(button);
+        return false;
+    case Qt::Key_Escape:
+        if (TButton* button = findButton(&TButton::Cancel))
+            return press(button);
+        return false;
+    case Qt::Key_Space:
+        if (dynamic_cast<TButton*>(focusedControl) || dynamic_cast<TCheckBox*>(focusedControl) ||
+            dynamic_cast<TRadioButton*>(focusedControl))
+            return press(focusedControl);
+        return false;
+    default:
+        return false;
+    }
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event)
 {
+    if (event->modifiers() == Qt::NoModifier && DialogKey(event->key())) {
+        event->accept();
+        return;
+    }
     if (!form_.KeyPreview())
         form_.KeyDown(VirtualKeyOf(event->key()),
                       ShiftStateOf(event->modifiers(), QGuiApplication::mouseButtons()));
@@ -66,6 +330,27 @@ void FormWidget::keyReleaseEvent(QKeyEvent* event)
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::Move:
+        // A control placed by its own Left and Top keeps the scroll position.
+        if (IsControlChild(watched)) {
+            PlaceChild(static_cast<QWidget*>(watched));
+            UpdateScrolling();
+        }
+        return false;
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (IsControlChild(watched))
+            UpdateScrolling();
+        return false;
+    case QEvent::FocusIn:
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this)
+            ScrollIntoView(widget);
+        return false;
+    default:
+        break;
+    }
     // KeyPreview: the form sees every key of its window before the control
     // that has the focus does.
     if (!form_.KeyPreview() ||
@@ -101,16 +386,17 @@ QRect PrimaryScreenRect()
     return screen ? screen->geometry() : QRect(0, 0, 640, 480);
 }
 
-// Frame extents of a top-level window: real once the window manager has
-// framed it, none without a border.
-QMargins FrameMargins(const TForm& form, const QWidget* widget)
+// Stores a form's outer bounds in the control without handing them to the
+// window, whose client geometry the form sets itself.
+void StoreBounds(TForm& form, platform::ControlPeer* peer, int32_t left, int32_t top,
+                 int32_t width, int32_t height)
 {
-    if (form.BorderStyle() == bsNone || !widget)
-        return {};
-    const QRect frame = widget->frameGeometry();
-    const QRect client = widget->geometry();
-    return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                    frame.right() - client.right(), frame.bottom() - client.bottom());
+    QPointer<QWidget> widget = peer ? peer->widget : nullptr;
+    if (peer)
+        peer->widget = nullptr;
+    form.TControl::SetBounds(left, top, width, height);
+    if (peer)
+        peer->widget = widget;
 }
 
 }  // namespace
@@ -118,6 +404,66 @@ QMargins FrameMargins(const TForm& form, const QWidget* widget)
 }  // namespace platform
 
 using platform::WidgetOf;
+
+namespace platform {
+
+void SetFormPosition(TForm& form, TPosition position)
+{
+    if (auto* widget = static_cast<FormWidget*>(WidgetOf(&form)))
+        widget->position = position;
+}
+
+TPosition FormPosition(const TForm& form)
+{
+    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
+    return widget ? widget->position : poDesigned;
+}
+
+namespace {
+
+ScrollBarState StateOf(const QScrollBar* bar, int visibleExtent)
+{
+    if (!bar)
+        return {};
+    const bool shown = bar->isVisibleTo(bar->parentWidget());
+    return ScrollBarState{shown, bar->value(), shown ? bar->maximum() + visibleExtent : 0};
+}
+
+}  // namespace
+
+ScrollBarState HorzScrollBar(const TForm& form)
+{
+    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
+    return widget ? StateOf(widget->HorizontalBar(), widget->VisibleClientSize().width())
+                  : ScrollBarState{};
+}
+
+ScrollBarState VertScrollBar(const TForm& form)
+{
+    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
+    return widget ? StateOf(widget->VerticalBar(), widget->VisibleClientSize().height())
+                  : ScrollBarState{};
+}
+
+void ScrollTo(TForm& form, int32_t x, int32_t y)
+{
+    if (auto* widget = static_cast<FormWidget*>(WidgetOf(&form)))
+        widget->ScrollTo(x, y);
+}
+
+int32_t VisibleClientWidth(const TForm& form)
+{
+    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
+    return widget ? widget->VisibleClientSize().width() : form.ClientWidth();
+}
+
+int32_t VisibleClientHeight(const TForm& form)
+{
+    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
+    return widget ? widget->VisibleClientSize().height() : form.ClientHeight();
+}
+
+}  // namespace platform
 
 TForm::TForm(TComponent* Owner)
     : TWinControl(Owner, platform::MakePeer(new platform::FormWidget(*this)))
@@ -168,18 +514,20 @@ void TForm::SetWindowState(TWindowState state)
 void TForm::SetAutoScroll(bool autoScroll)
 {
     autoScroll_ = autoScroll;
+    if (auto* widget = static_cast<platform::FormWidget*>(WidgetOf(this)))
+        widget->UpdateScrolling();
 }
 
 int32_t TForm::ClientWidth() const
 {
-    const QMargins frame = platform::FrameMargins(*this, WidgetOf(this));
-    return Width() - frame.left() - frame.right();
+    const QWidget* widget = WidgetOf(this);
+    return widget ? widget->width() : Width();
 }
 
 int32_t TForm::ClientHeight() const
 {
-    const QMargins frame = platform::FrameMargins(*this, WidgetOf(this));
-    return Height() - frame.top() - frame.bottom();
+    const QWidget* widget = WidgetOf(this);
+    return widget ? widget->height() : Height();
 }
 
 void TForm::SetClientWidth(int32_t width)
@@ -202,17 +550,19 @@ void TForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
     const QMargins frame = platform::FrameMargins(*this, widget);
     const TControl* self = this;
     const bool moved = left != self->Left() || top != self->Top();
-    TControl::SetBounds(left, top, width, height);
+    platform::StoreBounds(*this, peer_.get(), left, top, width, height);
     if (!widget)
         return;
     const QSize client(std::max(0, Width() - frame.left() - frame.right()),
                        std::max(0, Height() - frame.top() - frame.bottom()));
     if (borderStyle_ == bsDialog)
         widget->setFixedSize(client);
+    // The client area is placed inside the frame the window manager draws (or
+    // is about to draw), so that the frame's corner comes out at Left, Top.
+    if (moved || !widget->isVisible())
+        widget->setGeometry(QRect(QPoint(left + frame.left(), top + frame.top()), client));
     else
         widget->resize(client);
-    if (moved || !widget->isVisible())
-        widget->move(left, top);
 }
 
 void TForm::SetCaption(const String& caption)
@@ -232,6 +582,11 @@ void TForm::Show()
     TControl::SetVisible(true);
     if (widget->isVisible())
         return;
+    if (static_cast<platform::FormWidget*>(widget)->position == poScreenCenter) {
+        const QRect screen = platform::PrimaryScreenRect();
+        SetBounds((screen.width() - Width()) / 2, (screen.height() - Height()) / 2, Width(),
+                  Height());
+    }
     if (windowState_ == wsMaximized && borderStyle_ == bsNone) {
         // Without a window manager a full-screen request alone does not resize.
         const QRect screen = platform::PrimaryScreenRect();
@@ -322,6 +677,12 @@ void TForm::BeforeDestruction()
 void TForm::Loaded()
 {
     ScaleToScreen();
+    if (QWidget* widget = WidgetOf(this); widget && !icon_.Data().empty()) {
+        QImage image;
+        const auto& data = icon_.Data();
+        if (image.loadFromData(data.data(), int(data.size()), "ICO"))
+            widget->setWindowIcon(QIcon(QPixmap::fromImage(image)));
+    }
 }
 
 void TForm::ScaleToScreen()
