@@ -2,6 +2,7 @@
 
 #include "Forms.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 int32_t RunMode = rmNone;
 HANDLE InstanceMutex = nullptr;
@@ -43,6 +44,8 @@ int EntryRoutine(int argc, const char* const argv[])
 
     Application->Initialize();
     try {
+        if (RunMode == rmConfig)
+            Application->CreateForm(Form2);
         if (RunMode == rmSaver) {
             Application->SetTitle("ミルカノン");
             Application->CreateForm(Form1);
