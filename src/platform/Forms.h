@@ -168,6 +168,7 @@ private:
     String title_;
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
+    bool running_ = false;  // inside Run's message loop
     bool initialized_ = false;
     bool showInTaskbar_ = true;
 };

@@ -182,6 +182,7 @@ TBitmap::~TBitmap() = default;
 void TBitmap::SetPixelFormat(TPixelFormat format)
 {
     pixelFormat_ = format;
+    reduced_ = {};
     switch (format) {
     case pf1bit:
         palette_ = {clBlack, clWhite};
@@ -234,6 +235,9 @@ TColor TBitmap::Reduce(TColor color) const
     color = ColorToRGB(color);
     if (palette_.empty())
         return color;
+    ReducedColor& memo = reduced_[size_t((RedOf(color) ^ GreenOf(color) * 3 ^ BlueOf(color) * 5) & 0xFF)];
+    if (memo.from == color)
+        return memo.to;
     TColor best = palette_.front();
     int32_t bestDistance = std::numeric_limits<int32_t>::max();
     for (TColor entry : palette_) {
@@ -246,6 +250,7 @@ TColor TBitmap::Reduce(TColor color) const
             best = entry;
         }
     }
+    memo = {color, best};
     return best;
 }
 

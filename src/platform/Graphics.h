@@ -182,6 +182,14 @@ private:
     TPixelFormat pixelFormat_ = pfDevice;
     std::vector<TColor> palette_;  // empty: direct colour
     std::vector<TColor> pixels_;   // RGB values, already reduced
+    // The search for the nearest palette colour is most of what drawing a
+    // sprite costs, and a sprite has few distinct colours: remember the
+    // latest answers.
+    struct ReducedColor {
+        TColor from = -1;
+        TColor to = 0;
+    };
+    mutable std::array<ReducedColor, 256> reduced_{};
     std::unique_ptr<TCanvas> canvas_;
 };
 

@@ -135,8 +135,11 @@ void TApplication::Run()
     if (!mainForm_)
         return;
     mainForm_->Show();
-    if (!terminated_)
-        QApplication::exec();
+    if (terminated_)
+        return;
+    running_ = true;
+    QApplication::exec();
+    running_ = false;
 }
 
 void TApplication::ProcessMessages()
@@ -149,7 +152,10 @@ void TApplication::ProcessMessages()
 void TApplication::Terminate()
 {
     terminated_ = true;
-    QCoreApplication::exit(0);
+    // Only a running loop is told to end: Qt remembers a quit asked for with
+    // no loop running, and would end the next dialog's loop at once.
+    if (running_)
+        QCoreApplication::exit(0);
 }
 
 void TApplication::ShowException(const std::exception& error)

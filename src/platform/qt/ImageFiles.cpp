@@ -84,6 +84,7 @@ void TBitmap::LoadFromData(std::span<const uint8_t> data)
     if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB ||
         image.format() == QImage::Format_Indexed8) {
         palette_.clear();
+        reduced_ = {};
         for (QRgb entry : image.colorTable())
             palette_.push_back(TColor(qRed(entry)) | TColor(qGreen(entry)) << 8 |
                                TColor(qBlue(entry)) << 16);
