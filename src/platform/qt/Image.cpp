@@ -6,12 +6,17 @@
 
 namespace {
 
+// Premultiplied, the form the window's backing store draws without a
+// conversion (Qt would hand a conversion of this size to worker threads).
 QImage QImageOf(const ArgbImage& image)
 {
-    QImage result(image.width, image.height, QImage::Format_ARGB32);
-    for (int32_t y = 0; y < image.height; ++y)
-        std::copy_n(image.pixels.data() + size_t(y) * size_t(image.width), image.width,
-                    reinterpret_cast<uint32_t*>(result.scanLine(y)));
+    QImage result(image.width, image.height, QImage::Format_ARGB32_Premultiplied);
+    for (int32_t y = 0; y < image.height; ++y) {
+        const uint32_t* from = image.pixels.data() + size_t(y) * size_t(image.width);
+        auto* to = reinterpret_cast<uint32_t*>(result.scanLine(y));
+        for (int32_t x = 0; x < image.width; ++x)
+            to[x] = qPremultiply(from[x]);
+    }
     return result;
 }
 
