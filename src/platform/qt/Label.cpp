@@ -1,4 +1,5 @@
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "Peer.h"
@@ -14,6 +15,12 @@ QSize LayOutText(const QString& text, const QFont& font,
 {
     const QFontMetrics metrics(font);
     const int tabWidth = std::max(1, 8 * metrics.averageCharWidth());
+    // A line is the font's ascent and descent, rounded once: rounding each up
+    // on its own makes a 12-pixel IPA font's line 13 pixels, and a five-line
+    // caption would outgrow the room its layout gives it.
+    const QFontMetricsF exact(font);
+    const int lineHeight = std::max(1, qRound(exact.ascent() + exact.descent()));
+    const int ascent = qRound(exact.ascent());
     // An empty caption is measured as one blank, so that the label keeps a
     // line's height.
     const QStringList lines = (text.isEmpty() ? QStringLiteral(" ") : text).split(QChar('\n'));
@@ -26,11 +33,11 @@ QSize LayOutText(const QString& text, const QFont& font,
             if (i > 0)
                 x = (x / tabWidth + 1) * tabWidth;
             if (segment && !runs[i].isEmpty())
-                segment(runs[i], x, top + metrics.ascent());
+                segment(runs[i], x, top + ascent);
             x += metrics.horizontalAdvance(runs[i]);
         }
         width = std::max(width, x);
-        top += metrics.height();
+        top += lineHeight;
     }
     return QSize(width, top);
 }
