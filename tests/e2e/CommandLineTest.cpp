@@ -1,0 +1,67 @@
+// The program started as the system starts a screen saver: the switch decides
+// the mode, and one instance at a time runs.
+#include <gtest/gtest.h>
+
+#include "ProgramTest.h"
+
+namespace e2e {
+namespace {
+
+struct Request {
+    std::vector<std::string> args;
+    int exitCode;
+};
+
+std::string Describe(const std::vector<std::string>& args)
+{
+    std::string text = "nocta";
+    for (const auto& arg : args)
+        text += " " + (arg.empty() ? std::string("\"\"") : arg);
+    return text;
+}
+
+using CommandLineTest = ProgramTest;
+
+TEST_F(CommandLineTest, RequestsThatShowNothingEndAtOnceWithTheirCode)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    // An exit code of -1 reads 255.
+    for (const Request& start :
+         {Request{{"/p", "1234"}, 0}, Request{{"/a"}, 0}, Request{{"/p", "/s"}, 0},
+          Request{{"/x"}, 255}, Request{{"-"}, 255}}) {
+        SCOPED_TRACE(Describe(start.args));
+        Process& program = StartNocta(start.args);
+        EXPECT_EQ(WindowsUntilExit(program, 10000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(program.WaitExit(0ms), start.exitCode);
+    }
+    EXPECT_FALSE(Settings().Exists()) << "none of them touches the settings";
+}
+
+TEST_F(CommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    RestPointerAt(3, 3);
+    Process& saver = StartNocta({"/s"});
+    ASSERT_TRUE(WaitForSaverWindow(saver, 15000ms));
+    const std::string storedWhileRunning = Settings().Bytes();
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"/s"}, {}, {"/c"}, {"/p", "1234"}, {"/a"}, {"/x"}}) {
+        SCOPED_TRACE(Describe(args));
+        Process& second = StartNocta(args);
+        EXPECT_EQ(WindowsUntilExit(second, 10000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(second.WaitExit(0ms), 1);
+    }
+    EXPECT_EQ(Settings().Bytes(), storedWhileRunning) << "the second starts write nothing";
+
+    ASSERT_TRUE(saver.Running());
+    ASSERT_TRUE(FindSaverWindow(saver)) << "the first saver is still on screen";
+    ASSERT_TRUE(UserInput().Key("Escape"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    // Its name is free again once it has ended.
+    Process& after = StartNocta({"/p", "1234"});
+    EXPECT_EQ(after.WaitExit(10000ms), 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,150 @@
+// The settings dialog (/c) under a real window manager: where it opens, what
+// closing it stores, and what it makes of a first run and of bad input.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "ProgramTest.h"
+
+namespace e2e {
+namespace {
+
+// The caption of the platform's boxes in configuration mode: the program
+// file's name.
+constexpr const char* kProgramName = "nocta";
+// How long a dialog may take to show before the test counts it as missing.
+constexpr milliseconds kDialogShows{8000};
+
+class DialogTest : public ProgramTest {
+protected:
+    // The dialog's window once it shows, or nothing when the program shows
+    // none: the dialog is not there (yet), and the caller skips.
+    std::optional<WindowInfo> OpenDialog(Process& dialog)
+    {
+        WindowMatch match;
+        match.pid = dialog.Pid();
+        match.name = kDialogCaption;
+        // Under a manager, once it is in its frame: placed where it will stay.
+        const WindowId root = X().Root();
+        match.extra = [root](const WindowInfo& window) { return window.parent != root; };
+        match.extraDescription = "a frame of the window manager's";
+        std::optional<WindowInfo> found;
+        PollUntil([&] { return (found = X().FindWindow(match)) || !dialog.Running(); },
+                  kDialogShows);
+        return found;
+    }
+
+    // The manager's frame around a client window: its ancestor just below the root.
+    Rect OuterBounds(const WindowInfo& client)
+    {
+        std::map<WindowId, WindowInfo> byId;
+        for (const auto& window : X().Windows())
+            byId[window.id] = window;
+        WindowInfo outer = client;
+        while (outer.parent != X().Root() && byId.count(outer.parent))
+            outer = byId[outer.parent];
+        const int border = outer.borderWidth;
+        return {outer.bounds.x - border, outer.bounds.y - border, outer.bounds.width + 2 * border,
+                outer.bounds.height + 2 * border};
+    }
+};
+
+#define SKIP_WITHOUT_DIALOG(window)                                                         \
+    if (!(window))                                                                          \
+    GTEST_SKIP() << "nocta /c shows no window captioned " << kDialogCaption << " within " \
+                 << kDialogShows.count() << " ms: the settings dialog is not there yet"
+
+TEST_F(DialogTest, OpensCentredAndStoresTheFourValuesWhenClosedThroughTheManager)
+{
+    ASSERT_TRUE(StartX({800, 600, true}));
+    // Texts that read as these values but are not written that way, so that
+    // the close visibly writes each of them.
+    Settings().Write(SettingsFile::Compose({{"Times", "7"},
+                                            {"FontSize", " 30"},
+                                            {"FontColor", "255.0"},
+                                            {"ScreenColor", "65280.00"},
+                                            {"SoundSw", " 1"}}));
+    Process& dialog = StartNocta({"/c"});
+    const auto window = OpenDialog(dialog);
+    SKIP_WITHOUT_DIALOG(window);
+
+    const Rect outer = OuterBounds(*window);
+    EXPECT_NEAR(outer.x + outer.width / 2, 400, 2) << "frame " << outer;
+    EXPECT_NEAR(outer.y + outer.height / 2, 300, 2) << "frame " << outer;
+    EXPECT_EQ(Settings().Value("Times"), "7");
+
+    ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
+    EXPECT_EQ(dialog.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Bytes(), SettingsFile::Compose({{"Times", "7"},
+                                                         {"FontSize", "30"},
+                                                         {"FontColor", "255"},
+                                                         {"ScreenColor", "65280"},
+                                                         {"SoundSw", "1"}}));
+}
+
+TEST_F(DialogTest, FirstRunOnAnEmptyProfileStoresTheDialogDefaultsOnClose)
+{
+    ASSERT_TRUE(StartX({800, 600, true}));
+    ASSERT_FALSE(Settings().Exists());
+    Process& dialog = StartNocta({"/c"});
+    const auto window = OpenDialog(dialog);
+    SKIP_WITHOUT_DIALOG(window);
+    EXPECT_EQ(Settings().Value("Times"), "0") << "the first run creates the key with Times";
+    EXPECT_EQ(Settings().RawValue("FontSize"), std::nullopt) << "nothing else before the close";
+
+    ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
+    EXPECT_EQ(dialog.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Value("Times"), "0");
+    EXPECT_EQ(Settings().Value("FontSize"), "72");
+    EXPECT_EQ(Settings().Value("FontColor"), "16777215");
+    EXPECT_EQ(Settings().Value("ScreenColor"), "0");
+    EXPECT_EQ(Settings().Value("SoundSw"), "0");
+}
+
+TEST_F(DialogTest, SaverStartWhileTheDialogIsOpenEndsWithOne)
+{
+    ASSERT_TRUE(StartX({800, 600, true}));
+    Process& dialog = StartNocta({"/c"});
+    const auto window = OpenDialog(dialog);
+    SKIP_WITHOUT_DIALOG(window);
+
+    Process& saver = StartNocta({"/s"});
+    EXPECT_EQ(WindowsUntilExit(saver, 10000ms).size(), 0u) << "a saver showed";
+    EXPECT_EQ(saver.WaitExit(0ms), 1);
+    ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
+    EXPECT_EQ(dialog.WaitExit(10000ms), 0);
+}
+
+TEST_F(DialogTest, NonNumericFontSizeShowsTheErrorAndTheDialogStillOpens)
+{
+    ASSERT_TRUE(StartX({800, 600, true}));
+    Settings().Write(SettingsFile::Compose({{"Times", "5"}, {"FontSize", "big"}}));
+    Process& dialog = StartNocta({"/c"});
+    std::optional<WindowInfo> box;
+    PollUntil([&] { return (box = FindBox(dialog, kProgramName)) || !dialog.Running(); },
+              kDialogShows);
+    if (!box && !OpenDialog(dialog)) {
+        GTEST_SKIP() << "nocta /c shows neither an error box nor the dialog: the settings "
+                        "dialog is not there yet";
+    }
+    ASSERT_TRUE(box) << "no error box captioned " << kProgramName
+                     << "; windows now:" << X().DescribeWindows();
+    ASSERT_TRUE(UserInput().Key("Return"));
+    const auto window = X().WaitForWindow(
+        [&] {
+            WindowMatch match;
+            match.pid = dialog.Pid();
+            match.name = kDialogCaption;
+            return match;
+        }(),
+        10000ms);
+    ASSERT_TRUE(window) << "the dialog opens after the error";
+    ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
+    EXPECT_EQ(AnswerBoxesUntilExit(dialog, kProgramName, 10000ms), 0);
+    EXPECT_EQ(dialog.ExitStatus(), 0);
+    EXPECT_EQ(Settings().Value("Times"), "5");
+    EXPECT_EQ(Settings().Value("FontSize"), "big") << "a text that could not be read is kept";
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,195 @@
+#include "ProgramTest.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace e2e {
+
+SaverLayout SaverLayout::For(int width, int height)
+{
+    SaverLayout layout;
+    const bool tall = height > 599;
+    const int top = tall ? (height - 400) / 3 : 0;
+    layout.image = {(width - 400) / 2, top, 400, 400};
+    layout.introCaptionTop = top + (tall ? 350 : 300);
+    layout.countCaptionTop = top + (tall ? 400 : 350);
+    return layout;
+}
+
+std::optional<Rect> Ink(const Screenshot& shot, Rect area, Rgb background)
+{
+    return shot.BoundingBox(area, [background](Rgb pixel) { return pixel != background; });
+}
+
+std::optional<Rect> PixelsOf(const Screenshot& shot, Rect area, Rgb colour)
+{
+    return shot.BoundingBox(area, [colour](Rgb pixel) { return pixel == colour; });
+}
+
+namespace {
+
+Rect Shifted(Rect rect, int dx, int dy)
+{
+    return {rect.x + dx, rect.y + dy, rect.width, rect.height};
+}
+
+bool Near(Rect a, Rect b, int slack)
+{
+    return std::abs(a.x - b.x) <= slack && std::abs(a.y - b.y) <= slack &&
+           std::abs(a.Right() - b.Right()) <= slack && std::abs(a.Bottom() - b.Bottom()) <= slack;
+}
+
+// Two lines of the intro caption's 32-pixel font stay well under this; four do not.
+constexpr int kTwoLinesHigh = 100;
+
+}  // namespace
+
+bool SaverLook::FrontViewAlone(const Screenshot& shot) const
+{
+    const auto ink = Ink(shot, shot.Bounds(), screen);
+    return ink && Near(*ink, Shifted(kFrontViewInk, layout.image.x, layout.image.y), 2);
+}
+
+std::optional<Rect> SaverLook::IntroCaption(const Screenshot& shot) const
+{
+    const Rect band{0, layout.introCaptionTop, width, 200};
+    return PixelsOf(shot, band, caption);
+}
+
+bool SaverLook::Title(const Screenshot& shot) const
+{
+    const auto text = IntroCaption(shot);
+    return text && text->height < kTwoLinesHigh;
+}
+
+bool SaverLook::Credits(const Screenshot& shot) const
+{
+    const auto text = IntroCaption(shot);
+    return text && text->height >= kTwoLinesHigh;
+}
+
+bool SaverLook::Blank(const Screenshot& shot) const
+{
+    return !Ink(shot, shot.Bounds(), screen).has_value();
+}
+
+bool SaverLook::Leaping(const Screenshot& shot) const
+{
+    // Above the caption's top only: on short screens the caption lies over
+    // the sprite's square, and a white caption looks like the sprite's lines.
+    Rect area = layout.image;
+    area.height = std::min(area.Bottom(), layout.countCaptionTop) - area.y;
+    const Rgb background = screen;
+    const Rgb text = caption;
+    const auto ink = shot.BoundingBox(area, [&](Rgb pixel) {
+        return pixel != background && (text == kWhite || pixel != text);
+    });
+    return ink && std::abs(ink->x - (layout.image.x + kLeapingInkLeft)) <= 2 &&
+           std::abs(ink->width - kLeapingInkWidth) <= 4;
+}
+
+std::optional<Rect> SaverLook::CountCaption(const Screenshot& shot) const
+{
+    const Rect band{0, layout.countCaptionTop, width, 120};
+    const auto text = PixelsOf(shot, band, caption);
+    if (!text) return std::nullopt;
+    const int centre = text->x + text->width / 2;
+    if (std::abs(centre - width / 2) > 6) return std::nullopt;
+    return text;
+}
+
+std::optional<WindowInfo> ProgramTest::FindSaverWindow(Process& process)
+{
+    WindowMatch match;
+    match.pid = process.Pid();
+    const Rect screen{0, 0, X().ScreenWidth(), X().ScreenHeight()};
+    match.extra = [screen](const WindowInfo& window) { return window.bounds == screen; };
+    match.extraDescription = "the size of the screen";
+    return X().FindWindow(match);
+}
+
+std::optional<WindowInfo> ProgramTest::WaitForSaverWindow(Process& process, milliseconds timeout)
+{
+    std::optional<WindowInfo> found;
+    if (PollUntil([&] { return (found = FindSaverWindow(process)).has_value(); }, timeout))
+        return found;
+    ADD_FAILURE() << "no full-screen window of " << process.Describe() << " within "
+                  << timeout.count() << " ms; windows now:" << X().DescribeWindows();
+    return std::nullopt;
+}
+
+std::optional<WindowInfo> ProgramTest::FindBox(Process& process, const std::string& caption)
+{
+    WindowMatch match;
+    match.pid = process.Pid();
+    match.name = caption;
+    const Rect screen{0, 0, X().ScreenWidth(), X().ScreenHeight()};
+    match.extra = [screen](const WindowInfo& window) {
+        return window.topLevel && window.bounds.width < screen.width &&
+               window.bounds.height < screen.height;
+    };
+    match.extraDescription = "the size of a box";
+    return X().FindWindow(match);
+}
+
+std::vector<WindowInfo> ProgramTest::WindowsUntilExit(Process& process, milliseconds timeout)
+{
+    std::vector<WindowInfo> seen;
+    WindowMatch match;
+    match.pid = process.Pid();
+    PollUntil(
+        [&] {
+            const bool ended = !process.Running();
+            for (const auto& window : X().Windows()) {
+                if (match.Matches(window)) seen.push_back(window);
+            }
+            return ended;
+        },
+        timeout);
+    return seen;
+}
+
+int ProgramTest::AnswerBoxesUntilExit(Process& process, const std::string& caption,
+                                      milliseconds timeout)
+{
+    int answered = 0;
+    std::optional<WindowId> lastAnswered;
+    const bool ended = PollUntil(
+        [&] {
+            if (!process.Running()) return true;
+            const auto box = FindBox(process, caption);
+            // One Return per box: a box that is still closing is not a new one.
+            if (box && box->id != lastAnswered) {
+                if (UserInput().Key("Return")) {
+                    ++answered;
+                    lastAnswered = box->id;
+                }
+            }
+            return false;
+        },
+        timeout);
+    if (!ended) {
+        ADD_FAILURE() << process.Describe() << " still runs " << timeout.count()
+                      << " ms later; windows now:" << X().DescribeWindows();
+    }
+    return answered;
+}
+
+std::vector<uintmax_t> ProgramTest::CaptureSizes() const
+{
+    std::vector<uintmax_t> sizes;
+    for (const auto& clip : SoundCaptures()) {
+        std::error_code error;
+        sizes.push_back(std::filesystem::file_size(clip, error));
+    }
+    return sizes;
+}
+
+void ProgramTest::RestPointerAt(int x, int y)
+{
+    ASSERT_TRUE(UserInput().MoveMouse(x, y));
+    ASSERT_TRUE(WaitUntil([&] { return X().PointerPosition() == Point{x, y}; }, 5000ms,
+                          "the pointer to rest where it was put"));
+}
+
+}  // namespace e2e

@@ -1,0 +1,98 @@
+// What the tests of the real program share: where the saver puts things on a
+// screen of a given size, what its stages look like in a screenshot, and the
+// windows it opens (the saver, the settings dialog, the platform's boxes).
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "NoctaTest.h"
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+
+// Colours as the settings store them (0x00BBGGRR, in decimal) and as the
+// screen shows them.
+inline constexpr uint32_t kDarkBlueNumber = 0x660000;  // 6684672
+inline constexpr uint32_t kYellowNumber = 0x00FFFF;    // 65535
+inline constexpr Rgb kDarkBlue = Rgb::FromColorRef(kDarkBlueNumber);
+inline constexpr Rgb kYellow = Rgb::FromColorRef(kYellowNumber);
+
+// The saver's title ("ミルカノン"), the caption of its error boxes.
+inline constexpr const char* kSaverTitle = "ミルカノン";
+// The settings dialog's caption.
+inline constexpr const char* kDialogCaption = "ミルカノン設定";
+
+// Where the saver window places the sheep and its captions on a W x H screen.
+struct SaverLayout {
+    Rect image;           // Image1 once it holds a 400 x 400 frame
+    int introCaptionTop;  // Label2 during the intro, and Label1 until it ends
+    int countCaptionTop;  // Label1 after the intro
+    static SaverLayout For(int width, int height);
+};
+
+// The lines of the front-view sprite lie in this part of its 400 x 400
+// square (measured once from the sprite as the saver draws it); the leaping
+// sprite's start at this column and are this wide.
+inline constexpr Rect kFrontViewInk{60, 91, 280, 283};
+inline constexpr int kLeapingInkLeft = 26;
+inline constexpr int kLeapingInkWidth = 350;
+
+// The smallest rectangle of `area` holding every pixel that is not `background`.
+std::optional<Rect> Ink(const Screenshot& shot, Rect area, Rgb background);
+// The same for the pixels of exactly `colour`.
+std::optional<Rect> PixelsOf(const Screenshot& shot, Rect area, Rgb colour);
+
+// What one saver run is expected to look like.
+struct SaverLook {
+    SaverLayout layout;
+    Rgb screen;
+    Rgb caption;
+    int width;
+    int height;
+
+    // Only the front-view sheep, in its place, on the screen colour.
+    bool FrontViewAlone(const Screenshot& shot) const;
+    // The intro caption: two lines for the title, four for the credits.
+    std::optional<Rect> IntroCaption(const Screenshot& shot) const;
+    bool Title(const Screenshot& shot) const;
+    bool Credits(const Screenshot& shot) const;
+    // Nothing but the screen colour.
+    bool Blank(const Screenshot& shot) const;
+    // The leaping sheep in its place, above or behind the count caption.
+    bool Leaping(const Screenshot& shot) const;
+    // The count caption under the sheep, centred; nothing when it is not there.
+    std::optional<Rect> CountCaption(const Screenshot& shot) const;
+};
+
+// The fixture of the program's own tests.
+class ProgramTest : public NoctaTest {
+protected:
+    // The saver's window: the process's viewable window covering the whole screen.
+    std::optional<WindowInfo> FindSaverWindow(Process& process);
+    std::optional<WindowInfo> WaitForSaverWindow(Process& process, milliseconds timeout);
+    // A message or error box of the process: a viewable window of its own
+    // captioned `caption` that does not cover the screen.
+    std::optional<WindowInfo> FindBox(Process& process, const std::string& caption);
+    // Every viewable window of the process seen until it ends or `timeout`
+    // passes; nothing but the exit status when it shows none.
+    std::vector<WindowInfo> WindowsUntilExit(Process& process, milliseconds timeout);
+    // Answers each box captioned `caption` with Return until the process
+    // ends; the number of boxes answered. Fails the test when it still runs
+    // after `timeout`.
+    int AnswerBoxesUntilExit(Process& process, const std::string& caption, milliseconds timeout);
+    // The sizes of the clips captured so far, in play order.
+    std::vector<uintmax_t> CaptureSizes() const;
+
+    // Puts the pointer at (x, y) and waits until the server has it there, so
+    // that the saver takes that point as where the pointer rests.
+    void RestPointerAt(int x, int y);
+};
+
+// The bleat as the player receives it: 14848 samples of 16-bit mono.
+inline constexpr uintmax_t kBleatBytes = 29696;
+
+}  // namespace e2e

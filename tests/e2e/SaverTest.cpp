@@ -1,0 +1,257 @@
+// The saver as a user meets it: started with /s on a screen of its own, watched
+// through screenshots and the sound it plays, ended by real input.
+#include <gtest/gtest.h>
+
+#include "ProgramTest.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::duration_cast;
+
+// The intro and the counting tick follow the saver's timers: the title about
+// 1 s after the window is made, the credits from about 2 s, the bare screen
+// from about 6 s, the first count at about 10 s. Timers may fire a little
+// early (by up to 5 % of their interval, and the intro's add up over six
+// ticks), so nothing may come earlier than these after the program was
+// started; later is only a loaded machine.
+constexpr milliseconds kTitleAfter{900};
+constexpr milliseconds kCreditsAfter{1800};
+constexpr milliseconds kBlankAfter{5600};
+constexpr milliseconds kCountAfter{9400};
+constexpr milliseconds kSecondCountAfter{18800};
+constexpr milliseconds kCountPeriod{10000};
+// How late a stage may be on a loaded machine, after the one before it.
+constexpr milliseconds kSlack{6000};
+
+milliseconds Since(Clock::time_point start)
+{
+    return duration_cast<milliseconds>(Clock::now() - start);
+}
+
+std::string StoredColours(uint32_t font, uint32_t screen, const char* soundSw,
+                          const char* times = "5", const char* fontSize = "24")
+{
+    return SettingsFile::Compose({{"Times", times},
+                                  {"FontSize", fontSize},
+                                  {"FontColor", std::to_string(font)},
+                                  {"ScreenColor", std::to_string(screen)},
+                                  {"SoundSw", soundSw}});
+}
+
+class SaverTest : public ProgramTest {
+protected:
+    SaverLook Look(Rgb screen, Rgb caption)
+    {
+        return {SaverLayout::For(Server().Width(), Server().Height()), screen, caption,
+                Server().Width(), Server().Height()};
+    }
+
+    // Waits until the saver shows its front view, alone, with no cursor.
+    bool WaitForFrontView(Process& saver, const SaverLook& look)
+    {
+        if (!WaitForSaverWindow(saver, 15000ms)) return false;
+        Screenshot shot;
+        if (!X().WaitForScreen([&](const Screenshot& s) { return look.FrontViewAlone(s); },
+                               10000ms, "the front-view sheep alone in its place", &shot)) {
+            const auto ink = Ink(shot, shot.Bounds(), look.screen);
+            ADD_FAILURE() << "what is drawn on " << look.screen << " lies at "
+                          << (ink ? *ink : Rect{}) << "; the front view belongs at "
+                          << Rect{look.layout.image.x + kFrontViewInk.x,
+                                  look.layout.image.y + kFrontViewInk.y, kFrontViewInk.width,
+                                  kFrontViewInk.height};
+            return false;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return X().CursorHidden(); }, 5000ms,
+                              "the cursor to be hidden over the saver"));
+        return true;
+    }
+
+    // Waits for the first count (or the next one): the leaping sheep with the
+    // caption centred under it. The caption's box, or nothing.
+    std::optional<Rect> WaitForCount(const SaverLook& look, milliseconds timeout)
+    {
+        std::optional<Rect> caption;
+        X().WaitForScreen(
+            [&](const Screenshot& shot) {
+                return look.Leaping(shot) && (caption = look.CountCaption(shot)).has_value();
+            },
+            timeout, "the leaping sheep over the count caption");
+        return caption;
+    }
+};
+
+// The basic run, with no window manager and under one: stored colours, every
+// stage of the intro at its time, the first count with its bleat, and a key
+// release that ends it and counts the run.
+class SaverStagesTest : public SaverTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SaverStagesTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
+{
+    ASSERT_TRUE(StartX({1024, 768, GetParam()}));
+    const std::string stored = StoredColours(kYellowNumber, kDarkBlueNumber, "1");
+    Settings().Write(stored);
+    RestPointerAt(5, 5);
+    const SaverLook look = Look(kDarkBlue, kYellow);
+    ASSERT_EQ(look.layout.image, (Rect{312, 122, 400, 400}));
+
+    const auto started = Clock::now();
+    Process& saver = StartNocta({"/s"});
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+    const auto frontSeen = Since(started);
+    EXPECT_EQ(Settings().Bytes(), stored) << "Times is written back as it was read";
+
+    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Title(s); },
+                                  frontSeen + kSlack, "the title under the sheep"));
+    const auto titleSeen = Since(started);
+    EXPECT_GE(titleSeen, kTitleAfter);
+
+    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Credits(s); }, kSlack,
+                                  "the credits under the sheep"));
+    const auto creditsSeen = Since(started);
+    EXPECT_GE(creditsSeen, kCreditsAfter);
+
+    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Blank(s); },
+                                  kBlankAfter - creditsSeen + kSlack, "the bare screen colour"));
+    EXPECT_GE(Since(started), kBlankAfter);
+    EXPECT_TRUE(SoundCaptures().empty()) << "the intro plays nothing";
+
+    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    ASSERT_TRUE(caption);
+    EXPECT_GE(Since(started), kCountAfter);
+    EXPECT_GE(caption->y, look.layout.countCaptionTop);
+    EXPECT_LT(caption->y, look.layout.countCaptionTop + 20) << "just under the sprite";
+
+    ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); }, 5000ms, "the bleat"));
+    EXPECT_EQ(CaptureSizes(), std::vector<uintmax_t>{kBleatBytes});
+
+    // A key held down is not yet the end; its release is.
+    ASSERT_TRUE(UserInput().KeyDown("a"));
+    EXPECT_FALSE(saver.TryWaitExit(700ms).has_value()) << "a key press alone ended the saver";
+    ASSERT_TRUE(UserInput().KeyUp("a"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Bytes(), StoredColours(kYellowNumber, kDarkBlueNumber, "1", "6"))
+        << "the run is counted and nothing else changes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Saver, SaverStagesTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "UnderOpenbox" : "WithoutWindowManager";
+                         });
+
+TEST_F(SaverTest, BleatsOncePerCountAndEndsOnAOnePixelMove)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    Settings().Write(StoredColours(kYellowNumber, kDarkBlueNumber, "1", "41"));
+    RestPointerAt(3, 3);
+    const SaverLook look = Look(kDarkBlue, kYellow);
+    ASSERT_EQ(look.layout.image, (Rect{200, 66, 400, 400}));
+
+    const auto started = Clock::now();
+    Process& saver = StartNocta({"/s"});
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+    ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); },
+                          kCountAfter - Since(started) + kSlack, "the first count's bleat"));
+    EXPECT_GE(Since(started), kCountAfter);
+    EXPECT_EQ(CaptureSizes(), std::vector<uintmax_t>{kBleatBytes});
+
+    ASSERT_TRUE(WaitUntil([&] { return SoundCaptures().size() >= 2; }, kCountPeriod + kSlack,
+                          "the second count's bleat"));
+    EXPECT_GE(Since(started), kSecondCountAfter);
+    EXPECT_EQ(CaptureSizes(), (std::vector<uintmax_t>{kBleatBytes, kBleatBytes}));
+    ASSERT_TRUE(WaitForCount(look, 5000ms)) << "the second count is on screen";
+
+    ASSERT_TRUE(saver.Running()) << "the pointer never moved";
+    ASSERT_TRUE(UserInput().MoveMouseBy(0, 1));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Value("Times"), "42");
+}
+
+TEST_F(SaverTest, SilentWithSoundOffAndMovesOverTheSheepDoNotEndIt)
+{
+    ASSERT_TRUE(StartX({640, 480}));
+    // Only 1 means sound on.
+    Settings().Write(StoredColours(kYellowNumber, kDarkBlueNumber, "2"));
+    const SaverLook look = Look(kDarkBlue, kYellow);
+    ASSERT_EQ(look.layout.image, (Rect{120, 0, 400, 400}));
+    RestPointerAt(320, 200);
+
+    const auto started = Clock::now();
+    Process& saver = StartNocta({"/s"});
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+    for (const Point over : {Point{330, 210}, Point{200, 100}, Point{500, 380}}) {
+        ASSERT_TRUE(UserInput().MoveMouse(over.x, over.y));
+        EXPECT_FALSE(saver.TryWaitExit(500ms).has_value())
+            << "a move over the sheep to " << over << " ended the saver";
+    }
+
+    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    ASSERT_TRUE(caption);
+    EXPECT_GE(Since(started), kCountAfter);
+    EXPECT_FALSE(PollUntil([&] { return !SoundCaptures().empty(); }, 2000ms))
+        << "a clip was played with SoundSw 2";
+    ASSERT_TRUE(saver.Running());
+
+    ASSERT_TRUE(UserInput().MoveMouse(10, 450)) << "onto the bare screen";
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Value("Times"), "6");
+}
+
+TEST_F(SaverTest, FirstRunOnAnEmptyProfileUsesTheSaverDefaults)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    RestPointerAt(3, 3);
+    ASSERT_FALSE(Settings().Exists());
+    // White lines and caption on black.
+    const SaverLook look = Look(kBlack, kWhite);
+
+    const auto started = Clock::now();
+    Process& saver = StartNocta({});
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+    EXPECT_EQ(Settings().Value("Times"), "0") << "the first run creates the key with Times";
+    for (const char* name : {"FontSize", "FontColor", "ScreenColor", "SoundSw"})
+        EXPECT_EQ(Settings().RawValue(name), std::nullopt) << name << " is only read";
+
+    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    ASSERT_TRUE(caption);
+    // 24 points: about 32 pixels from the top of ひ to the foot of 匹, far from 9 or 72.
+    EXPECT_GE(caption->height, 20);
+    EXPECT_LE(caption->height, 40);
+    ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); }, 5000ms,
+                          "the bleat: sound is on by default"));
+    EXPECT_EQ(CaptureSizes(), std::vector<uintmax_t>{kBleatBytes});
+
+    ASSERT_TRUE(UserInput().Key("space"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Value("Times"), "1");
+}
+
+// Each count is on screen before its bleat: the caption is shown and painted,
+// then the bleat plays and the tick waits for it.
+TEST_F(SaverTest, CountIsOnScreenWhileItsBleatPlays)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    Settings().Write(StoredColours(kYellowNumber, kDarkBlueNumber, "1"));
+    RestPointerAt(3, 3);
+    const SaverLook look = Look(kDarkBlue, kYellow);
+
+    const auto started = Clock::now();
+    Process& saver = StartNocta({"/s"});
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+    ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); },
+                          kCountAfter - Since(started) + kSlack, "the first count's bleat"));
+    const auto bleatStarted = Clock::now();
+    // The bleat lasts about 1.35 s; the caption was due before it began.
+    std::optional<Rect> caption;
+    X().WaitForScreen(
+        [&](const Screenshot& shot) { return (caption = look.CountCaption(shot)).has_value(); },
+        5000ms, "the count caption");
+    ASSERT_TRUE(caption);
+    EXPECT_LT(Since(bleatStarted), 1000ms)
+        << "the caption came only after the bleat had ended";
+    ASSERT_TRUE(UserInput().Key("a"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+}
+
+}  // namespace
+}  // namespace e2e
