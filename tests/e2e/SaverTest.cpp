@@ -125,10 +125,7 @@ TEST_P(SaverStagesTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
     ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); }, 5000ms, "the bleat"));
     EXPECT_EQ(CaptureSizes(), std::vector<uintmax_t>{kBleatBytes});
 
-    // A key held down is not yet the end; its release is.
-    ASSERT_TRUE(UserInput().KeyDown("a"));
-    EXPECT_FALSE(saver.TryWaitExit(700ms).has_value()) << "a key press alone ended the saver";
-    ASSERT_TRUE(UserInput().KeyUp("a"));
+    ASSERT_TRUE(UserInput().Key("a"));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);
     EXPECT_EQ(Settings().Bytes(), StoredColours(kYellowNumber, kDarkBlueNumber, "1", "6"))
         << "the run is counted and nothing else changes";
@@ -138,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(Saver, SaverStagesTest, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& param) {
                              return param.param ? "UnderOpenbox" : "WithoutWindowManager";
                          });
+
+// A key held down is not yet the end, although the server repeats it (as
+// release and press pairs after about half a second); its release is.
+TEST_F(SaverTest, HoldingAKeyDoesNotEndItReleasingItDoes)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    Settings().Write(StoredColours(kYellowNumber, kDarkBlueNumber, "0"));
+    RestPointerAt(3, 3);
+    Process& saver = StartNocta({"/s"});
+    ASSERT_TRUE(WaitForFrontView(saver, Look(kDarkBlue, kYellow)));
+
+    ASSERT_TRUE(UserInput().KeyDown("a"));
+    EXPECT_FALSE(saver.TryWaitExit(2000ms).has_value()) << "a key held down ended the saver";
+    ASSERT_TRUE(UserInput().KeyUp("a"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Value("Times"), "6");
+}
 
 TEST_F(SaverTest, BleatsOncePerCountAndEndsOnAOnePixelMove)
 {
