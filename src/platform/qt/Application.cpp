@@ -88,7 +88,13 @@ void StartToolkit()
     static int argc = 1;
     static char name[] = "nocta";
     static char* argv[] = {name, nullptr};
+    // A change to a widget is painted on the next pump, not a few milliseconds
+    // later: the handlers pump and then block (a pause, a clip), and what they
+    // showed must be on screen meanwhile.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     new QApplication(argc, argv);
+    UseDetectableAutoRepeat();
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ApplicationIcon());
     SubstituteFonts();
@@ -147,6 +153,9 @@ void TApplication::ProcessMessages()
     if (const auto& observer = platform::PumpObserver())
         observer();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // The events just handled may have scheduled paints, due at once.
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    platform::FlushDisplay();
 }
 
 void TApplication::Terminate()

@@ -58,6 +58,10 @@ std::function<void()>& PumpObserver();
 
 // Asks the window manager to keep a shown window out of the taskbar.
 void SkipTaskbar(QWidget& window);
+// Makes a held key repeat as presses alone, so that every release is real.
+void UseDetectableAutoRepeat();
+// Sends what the toolkit has asked of the display server so far.
+void FlushDisplay();
 
 // Back to the cursor display count of a new process.
 void ResetCursorCount();

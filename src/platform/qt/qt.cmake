@@ -11,11 +11,11 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Label.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StdCtrls.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Taskbar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/X11.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/User.cpp
 )
 set_target_properties(nocta_platform PROPERTIES AUTOMOC OFF)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xkb)
 target_link_libraries(nocta_platform PRIVATE PkgConfig::XCB)

@@ -1,0 +1,92 @@
+// What the X11 backend needs beyond the toolkit's own calls: keeping a window
+// out of the taskbar, key repeats that never look like releases, and pushing
+// the requests of a message pump to the server at once.
+#include <cstdlib>
+#include <cstring>
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+// The XKB header names a field `explicit`, which C++ reserves.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+
+#include "Peer.h"
+
+namespace platform {
+
+namespace {
+
+// Qt's own connection to the X server, or null on another platform.
+xcb_connection_t* Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+}  // namespace
+
+void SkipTaskbar(QWidget& window)
+{
+    xcb_connection_t* connection = Connection();
+    if (!connection || !window.isVisible())
+        return;
+    const xcb_window_t id = xcb_window_t(window.winId());
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    // The window manager's protocol: a client message to the root window.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = Atom(connection, "_NET_WM_STATE");
+    message.data.data32[0] = 1;  // add
+    message.data.data32[1] = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    message.data.data32[2] = Atom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    message.data.data32[3] = 1;  // from a normal application
+    xcb_send_event(connection, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+void UseDetectableAutoRepeat()
+{
+    // A key held down repeats. By default the server sends each repeat as a
+    // release and a press, and telling those from a real release is a guess
+    // that a busy connection can get wrong; with this flag the server sends
+    // repeats as presses alone, and a release is always real.
+    xcb_connection_t* connection = Connection();
+    if (!connection)
+        return;
+    free(xcb_xkb_use_extension_reply(
+        connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
+        nullptr));
+    free(xcb_xkb_per_client_flags_reply(
+        connection,
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
+                                 XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
+        nullptr));
+}
+
+void FlushDisplay()
+{
+    if (xcb_connection_t* connection = Connection())
+        xcb_flush(connection);
+}
+
+}  // namespace platform
