@@ -12,10 +12,13 @@ TSettings Settings;
 DWORD StartTick = 0;
 uint8_t HalfMinuteCue = 0;
 int32_t IntroStep = 0;
+bool TimesLoaded = false;
 
 void ReadSetting(const String& name)
 {
     settings::ReadSetting(Settings, settings::SaverRules, name);
+    if (name == "Times")
+        TimesLoaded = true;  // reached only when the read did not raise
 }
 
 bool WriteSetting(const String& name, const String& text)
@@ -172,10 +175,12 @@ void TForm1::FormKeyUp(TObject*, WORD&, TShiftState)
 
 void TForm1::FormClose(TObject*, TCloseAction&)
 {
-    if (Settings.Times == 32000)
-        Settings.Times = 0;
-    Settings.Times = settings::AddWrapping(Settings.Times, 1);
-    WriteSetting("Times", IntToStr(Settings.Times));
+    if (TimesLoaded) {
+        if (Settings.Times == 32000)
+            Settings.Times = 0;
+        Settings.Times = settings::AddWrapping(Settings.Times, 1);
+        WriteSetting("Times", IntToStr(Settings.Times));
+    }
     ShowCursor(TRUE);
 }
 

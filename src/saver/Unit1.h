@@ -57,6 +57,9 @@ extern TSettings Settings;
 extern DWORD StartTick;       // GetTickCount when the window was created
 extern uint8_t HalfMinuteCue;  // 1 from the start-of-minute cue to the half-minute one
 extern int32_t IntroStep;     // intro steps done so far
+// Whether Times was read: a stored count that could not be read is kept for
+// the user rather than replaced by a count that started from nothing.
+extern bool TimesLoaded;
 
 // The saver's rules for the settings (see Settings.h).
 void ReadSetting(const String& name);

@@ -28,6 +28,7 @@ protected:
         Unit1::StartTick = 0;
         Unit1::HalfMinuteCue = 0;
         Unit1::IntroStep = 0;
+        Unit1::TimesLoaded = false;
         platform::testing::SetPointer(kPointerX, kPointerY);
     }
 

@@ -57,6 +57,21 @@ TEST_F(SaverTest, ClosingCountsTheRun)
     }
 }
 
+TEST_F(SaverTest, ACountThatCannotBeReadIsKept)
+{
+    for (const char* stored : {"abc", "99999999999"}) {
+        SCOPED_TRACE(stored);
+        TForm1& form = CreateSaver({{"Times", stored}});
+        EXPECT_EQ(messages.messages.size(), 1u);
+        form.Close();
+        EXPECT_EQ(registry.NoctaValues().at("Times"), stored);
+        EXPECT_FALSE(platform::testing::CursorHidden());
+        platform::testing::ResetApplication();
+        Unit1::TimesLoaded = false;
+        messages.messages.clear();
+    }
+}
+
 TEST_F(SaverTest, HidesTheCursorWhileUpAndShowsItAfterwards)
 {
     TForm1& form = CreateSaver();
