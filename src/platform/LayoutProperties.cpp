@@ -337,23 +337,14 @@ bool TButton::SetLayoutProperty(const String& name, const FormValue& value)
             }
         value.Fail("unknown modal result '" + value.AsIdent() + "'");
     } else
-        return TWinControl::SetLayoutProperty(name, value);
+        return TButtonControl::SetLayoutProperty(name, value);
     return true;
 }
 
-bool TCheckBox::SetLayoutProperty(const String& name, const FormValue& value)
+bool TButtonControl::SetLayoutProperty(const String& name, const FormValue& value)
 {
     if (name == "Checked")
-        SetChecked(value.AsBool());
-    else
-        return TWinControl::SetLayoutProperty(name, value);
-    return true;
-}
-
-bool TRadioButton::SetLayoutProperty(const String& name, const FormValue& value)
-{
-    if (name == "Checked")
-        SetChecked(value.AsBool());
+        SetCheckedState(value.AsBool());
     else
         return TWinControl::SetLayoutProperty(name, value);
     return true;

@@ -41,10 +41,31 @@ protected:
     void CaptionChanged() override { Invalidate(); }
 };
 
+// What push buttons, check boxes and radio buttons share: a caption the
+// toolkit's style draws, and (for the latter two) a checked state.
+class TButtonControl : public TWinControl {
+public:
+    bool Checked() const { return checked_; }
+    bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
+
+protected:
+    enum class Look { PushButton, CheckBox, RadioButton };
+    TButtonControl(TComponent* Owner, Look look);
+    void CaptionChanged() override { Invalidate(); }
+    virtual void SetCheckedState(bool checked) = 0;
+    // Stores the state and repaints; false when it held that state already.
+    bool StoreChecked(bool checked);
+    // Extra state the style shows (a push button's default frame).
+    virtual bool ShowsAsDefault() const { return false; }
+
+private:
+    bool checked_ = false;
+};
+
 // A push button. A click sets the form's ModalResult to the button's own (when
 // that is not mrNone) and then raises OnClick. Enter presses the focused
 // button, or else the form's Default button; Esc presses the Cancel button.
-class TButton : public TWinControl {
+class TButton : public TButtonControl {
 public:
     explicit TButton(TComponent* Owner);
 
@@ -59,7 +80,8 @@ public:
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 
 protected:
-    void CaptionChanged() override { Invalidate(); }
+    void SetCheckedState(bool) override {}
+    bool ShowsAsDefault() const override { return default_; }
 
 private:
     bool default_ = false;
@@ -70,39 +92,25 @@ private:
 // A check box. Every change of Checked, by the program or by the user's click
 // or Space, raises OnClick once; setting the value it already has raises
 // nothing.
-class TCheckBox : public TWinControl {
+class TCheckBox : public TButtonControl {
 public:
     explicit TCheckBox(TComponent* Owner);
-
-    bool Checked() const { return checked_; }
-    void SetChecked(bool checked);
-
+    void SetChecked(bool checked) { SetCheckedState(checked); }
     // The user's click toggles the box (which raises OnClick).
     void Click() override;
-    bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 
 protected:
-    void CaptionChanged() override { Invalidate(); }
-
-private:
-    bool checked_ = false;
+    void SetCheckedState(bool checked) override;
 };
 
 // A radio button: checking it unchecks the other radio buttons of its parent.
 // Becoming checked raises OnClick.
-class TRadioButton : public TWinControl {
+class TRadioButton : public TButtonControl {
 public:
     explicit TRadioButton(TComponent* Owner);
-
-    bool Checked() const { return checked_; }
-    void SetChecked(bool checked);
-
+    void SetChecked(bool checked) { SetCheckedState(checked); }
     void Click() override;
-    bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 
 protected:
-    void CaptionChanged() override { Invalidate(); }
-
-private:
-    bool checked_ = false;
+    void SetCheckedState(bool checked) override;
 };

@@ -77,22 +77,43 @@ TGroupBox::TGroupBox(TComponent* Owner)
     };
 }
 
-// --- TButton -------------------------------------------------------------------
+// --- TButtonControl --------------------------------------------------------------
 
-TButton::TButton(TComponent* Owner)
+TButtonControl::TButtonControl(TComponent* Owner, Look look)
     : TWinControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
 {
     platform::ControlWidget* widget = WidgetOfControl(this);
-    widget->paint = [this, widget](QPainter& painter) {
+    widget->paint = [this, widget, look](QPainter& painter) {
         PaintBackground(painter, *this, *widget);
         const QFont font = platform::QFontOf(*Font());
         QStyleOptionButton option = ButtonOption(*this, *widget, font);
-        option.state |= QStyle::State_Raised;
-        if (default_)
-            option.features |= QStyleOptionButton::DefaultButton;
+        QStyle::ControlElement element = QStyle::CE_PushButton;
+        if (look == Look::PushButton) {
+            option.state |= QStyle::State_Raised;
+            if (ShowsAsDefault())
+                option.features |= QStyleOptionButton::DefaultButton;
+        } else {
+            option.state |= checked_ ? QStyle::State_On : QStyle::State_Off;
+            element = look == Look::CheckBox ? QStyle::CE_CheckBox : QStyle::CE_RadioButton;
+        }
         painter.setFont(font);
-        widget->style()->drawControl(QStyle::CE_PushButton, &option, &painter, widget);
+        widget->style()->drawControl(element, &option, &painter, widget);
     };
+}
+
+bool TButtonControl::StoreChecked(bool checked)
+{
+    if (checked == checked_)
+        return false;
+    checked_ = checked;
+    Invalidate();
+    return true;
+}
+
+// --- TButton -------------------------------------------------------------------
+
+TButton::TButton(TComponent* Owner) : TButtonControl(Owner, Look::PushButton)
+{
     SetTabStop(true);
 }
 
@@ -112,66 +133,35 @@ void TButton::Click()
 
 // --- TCheckBox -----------------------------------------------------------------
 
-TCheckBox::TCheckBox(TComponent* Owner)
-    : TWinControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
+TCheckBox::TCheckBox(TComponent* Owner) : TButtonControl(Owner, Look::CheckBox)
 {
-    platform::ControlWidget* widget = WidgetOfControl(this);
-    widget->paint = [this, widget](QPainter& painter) {
-        PaintBackground(painter, *this, *widget);
-        const QFont font = platform::QFontOf(*Font());
-        QStyleOptionButton option = ButtonOption(*this, *widget, font);
-        option.state |= checked_ ? QStyle::State_On : QStyle::State_Off;
-        painter.setFont(font);
-        widget->style()->drawControl(QStyle::CE_CheckBox, &option, &painter, widget);
-    };
     SetTabStop(true);
 }
 
-void TCheckBox::SetChecked(bool checked)
+void TCheckBox::SetCheckedState(bool checked)
 {
-    if (checked == checked_)
-        return;
-    checked_ = checked;
-    Invalidate();
-    platform::Fire(OnClick, this);
+    if (StoreChecked(checked))
+        platform::Fire(OnClick, this);
 }
 
 void TCheckBox::Click()
 {
-    SetChecked(!checked_);
+    SetChecked(!Checked());
 }
 
 // --- TRadioButton --------------------------------------------------------------
 
-TRadioButton::TRadioButton(TComponent* Owner)
-    : TWinControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
-{
-    platform::ControlWidget* widget = WidgetOfControl(this);
-    widget->paint = [this, widget](QPainter& painter) {
-        PaintBackground(painter, *this, *widget);
-        const QFont font = platform::QFontOf(*Font());
-        QStyleOptionButton option = ButtonOption(*this, *widget, font);
-        option.state |= checked_ ? QStyle::State_On : QStyle::State_Off;
-        painter.setFont(font);
-        widget->style()->drawControl(QStyle::CE_RadioButton, &option, &painter, widget);
-    };
-}
+TRadioButton::TRadioButton(TComponent* Owner) : TButtonControl(Owner, Look::RadioButton) {}
 
-void TRadioButton::SetChecked(bool checked)
+void TRadioButton::SetCheckedState(bool checked)
 {
-    if (checked == checked_)
-        return;
-    checked_ = checked;
-    Invalidate();
-    if (!checked)
+    if (!StoreChecked(checked) || !checked)
         return;
     // One checked radio button per parent.
     if (TWinControl* parent = Parent())
         for (TControl* sibling : parent->Controls())
-            if (auto* radio = dynamic_cast<TRadioButton*>(sibling); radio && radio != this) {
-                radio->checked_ = false;
-                radio->Invalidate();
-            }
+            if (auto* radio = dynamic_cast<TRadioButton*>(sibling); radio && radio != this)
+                radio->StoreChecked(false);
     platform::Fire(OnClick, this);
 }
 
