@@ -12,6 +12,20 @@ using enum TFormBorderStyle;
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 using enum TWindowState;
 
+// Where a form appears when it is shown: at its own Left and Top, or with its
+// outer frame centred on the primary screen.
+enum class TPosition { poDesigned, poScreenCenter };
+using enum TPosition;
+
+// One scroll bar of a form with AutoScroll: shown when the visible controls
+// reach past the client area in its direction. Position is how far the
+// client area is scrolled, 0 to Range - the visible extent.
+struct TScrollBarState {
+    bool Visible = false;
+    int32_t Position = 0;
+    int32_t Range = 0;  // the controls' extent in that direction
+};
+
 using TModalResult = int32_t;
 constexpr TModalResult mrNone = 0;
 constexpr TModalResult mrOk = 1;
@@ -34,6 +48,17 @@ public:
     bool AutoScroll() const { return autoScroll_; }
     void SetAutoScroll(bool autoScroll);
     TIcon* Icon() { return &icon_; }
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition position) { position_ = position; }
+
+    TScrollBarState HorzScrollBar() const;
+    TScrollBarState VertScrollBar() const;
+    // Scrolls the client area so that this point of it is its top-left
+    // corner, within the ranges.
+    void ScrollTo(int32_t x, int32_t y);
+    // The part of the client area that scroll bars leave visible.
+    int32_t VisibleClientWidth() const;
+    int32_t VisibleClientHeight() const;
 
     int32_t ClientWidth() const override;
     int32_t ClientHeight() const override;
@@ -99,6 +124,7 @@ private:
     bool autoScroll_ = true;
     int32_t pixelsPerInch_ = 96;
     TModalResult modalResult_ = mrNone;
+    TPosition position_ = poDesigned;
     TIcon icon_;
     bool modal_ = false;
 };

@@ -6,7 +6,6 @@
 
 #include "Dialogs.h"
 #include "ExtCtrls.h"
-#include "FormExtras.h"
 #include "FormReader.h"
 #include "Forms.h"
 #include "Jpeg.h"
@@ -284,9 +283,9 @@ bool TForm::SetLayoutProperty(const String& name, const FormValue& value)
     else if (name == "Position") {
         const String& position = value.AsIdent();
         if (position == "poScreenCenter")
-            platform::SetFormPosition(*this, poScreenCenter);
+            SetPosition(poScreenCenter);
         else if (position == "poDesigned")
-            platform::SetFormPosition(*this, poDesigned);
+            SetPosition(poDesigned);
         else
             value.Fail("unknown position '" + position + "'");
     }

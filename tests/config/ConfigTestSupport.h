@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "ExtCtrls.h"
-#include "FormExtras.h"
 #include "Fixtures.h"
 #include "Seams.h"
 #include "Testing.h"
@@ -131,8 +130,8 @@ protected:
             x += c->Left();
             y += c->Top();
         }
-        x -= platform::HorzScrollBar(*Form2).Position;
-        y -= platform::VertScrollBar(*Form2).Position;
+        x -= Form2->HorzScrollBar().Position;
+        y -= Form2->VertScrollBar().Position;
         platform::testing::Click(*Form2, x, y, button);
     }
 

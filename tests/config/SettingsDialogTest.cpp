@@ -208,14 +208,14 @@ TEST_F(ConfigTest, TheSaveButtonLiesBeyondTheClientWidthBehindScrollBars)
 {
     TForm2& form = CreateDialog();
     ShowDialog();
-    const platform::ScrollBarState horizontal = platform::HorzScrollBar(form);
-    const platform::ScrollBarState vertical = platform::VertScrollBar(form);
+    const TScrollBarState horizontal = form.HorzScrollBar();
+    const TScrollBarState vertical = form.VertScrollBar();
     EXPECT_TRUE(horizontal.Visible);
     EXPECT_EQ(horizontal.Range, 328 + 49);
     EXPECT_EQ(horizontal.Position, 0);
     EXPECT_TRUE(vertical.Visible) << "the horizontal bar leaves too little room for GroupBox3";
     EXPECT_EQ(vertical.Range, 136 + 41);
-    EXPECT_GE(form.Button2->Left(), platform::VisibleClientWidth(form));
+    EXPECT_GE(form.Button2->Left(), form.VisibleClientWidth());
     EXPECT_TRUE(form.Button2->Enabled());
     EXPECT_FALSE(form.RadioGroup1->Visible());
     EXPECT_FALSE(form.RadioGroup1->Enabled());
@@ -238,9 +238,9 @@ TEST_F(ConfigTest, TabGoesThroughEachParentInOrderAndScrollsTheSaveButtonIntoVie
             if (control->Focused())
                 order.push_back(control->Name());
         if (form.Button2->Focused()) {
-            const int left = form.Button2->Left() - platform::HorzScrollBar(form).Position;
+            const int left = form.Button2->Left() - form.HorzScrollBar().Position;
             EXPECT_GE(left, 0);
-            EXPECT_LE(left + form.Button2->Width(), platform::VisibleClientWidth(form));
+            EXPECT_LE(left + form.Button2->Width(), form.VisibleClientWidth());
         }
     }
     // The clipped radio button takes the focus unseen; its unchecked sibling

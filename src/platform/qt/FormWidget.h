@@ -3,7 +3,6 @@
 
 #include <QMargins>
 
-#include "FormExtras.h"
 #include "Forms.h"
 #include "Peer.h"
 
@@ -27,7 +26,6 @@ public:
     const QScrollBar* VerticalBar() const { return vbar_; }
     QSize VisibleClientSize() const;
 
-    TPosition position = poDesigned;
 
 protected:
     bool event(QEvent* event) override;

@@ -405,65 +405,54 @@ void StoreBounds(TForm& form, platform::ControlPeer* peer, int32_t left, int32_t
 
 using platform::WidgetOf;
 
-namespace platform {
-
-void SetFormPosition(TForm& form, TPosition position)
-{
-    if (auto* widget = static_cast<FormWidget*>(WidgetOf(&form)))
-        widget->position = position;
-}
-
-TPosition FormPosition(const TForm& form)
-{
-    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
-    return widget ? widget->position : poDesigned;
-}
-
 namespace {
 
-ScrollBarState StateOf(const QScrollBar* bar, int visibleExtent)
+TScrollBarState StateOf(const QScrollBar* bar, int visibleExtent)
 {
     if (!bar)
         return {};
     const bool shown = bar->isVisibleTo(bar->parentWidget());
-    return ScrollBarState{shown, bar->value(), shown ? bar->maximum() + visibleExtent : 0};
+    return TScrollBarState{shown, bar->value(), shown ? bar->maximum() + visibleExtent : 0};
+}
+
+const platform::FormWidget* FormWidgetOf(const TForm& form)
+{
+    return static_cast<const platform::FormWidget*>(WidgetOf(&form));
 }
 
 }  // namespace
 
-ScrollBarState HorzScrollBar(const TForm& form)
+TScrollBarState TForm::HorzScrollBar() const
 {
-    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
+    const auto* widget = FormWidgetOf(*this);
     return widget ? StateOf(widget->HorizontalBar(), widget->VisibleClientSize().width())
-                  : ScrollBarState{};
+                  : TScrollBarState{};
 }
 
-ScrollBarState VertScrollBar(const TForm& form)
+TScrollBarState TForm::VertScrollBar() const
 {
-    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
+    const auto* widget = FormWidgetOf(*this);
     return widget ? StateOf(widget->VerticalBar(), widget->VisibleClientSize().height())
-                  : ScrollBarState{};
+                  : TScrollBarState{};
 }
 
-void ScrollTo(TForm& form, int32_t x, int32_t y)
+void TForm::ScrollTo(int32_t x, int32_t y)
 {
-    if (auto* widget = static_cast<FormWidget*>(WidgetOf(&form)))
+    if (auto* widget = static_cast<platform::FormWidget*>(WidgetOf(this)))
         widget->ScrollTo(x, y);
 }
 
-int32_t VisibleClientWidth(const TForm& form)
+int32_t TForm::VisibleClientWidth() const
 {
-    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
-    return widget ? widget->VisibleClientSize().width() : form.ClientWidth();
+    const auto* widget = FormWidgetOf(*this);
+    return widget ? widget->VisibleClientSize().width() : ClientWidth();
 }
 
-int32_t VisibleClientHeight(const TForm& form)
+int32_t TForm::VisibleClientHeight() const
 {
-    const auto* widget = static_cast<const FormWidget*>(WidgetOf(&form));
-    return widget ? widget->VisibleClientSize().height() : form.ClientHeight();
+    const auto* widget = FormWidgetOf(*this);
+    return widget ? widget->VisibleClientSize().height() : ClientHeight();
 }
-
-}  // namespace platform
 
 TForm::TForm(TComponent* Owner)
     : TWinControl(Owner, platform::MakePeer(new platform::FormWidget(*this)))
@@ -582,7 +571,7 @@ void TForm::Show()
     TControl::SetVisible(true);
     if (widget->isVisible())
         return;
-    if (static_cast<platform::FormWidget*>(widget)->position == poScreenCenter) {
+    if (position_ == poScreenCenter) {
         const QRect screen = platform::PrimaryScreenRect();
         SetBounds((screen.width() - Width()) / 2, (screen.height() - Height()) / 2, Width(),
                   Height());
