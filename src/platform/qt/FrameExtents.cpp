@@ -15,6 +15,7 @@
 #include <xcb/xcb.h>
 
 #include "FormWidget.h"
+#include "Xcb.h"
 
 namespace platform {
 
@@ -24,16 +25,6 @@ std::map<TFormBorderStyle, QMargins>& RememberedFrames()
 {
     static std::map<TFormBorderStyle, QMargins> frames;
     return frames;
-}
-
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
 }
 
 // The CARDINAL values of a window property, or nothing when it is not set.
@@ -74,7 +65,7 @@ std::optional<QMargins> RequestedFrameExtents(const TForm& form, const QWidget& 
     if (!screen)
         return std::nullopt;
     const xcb_window_t root = screen->root;
-    const xcb_atom_t supportingCheck = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t supportingCheck = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     const auto check = Cardinals(connection, root, supportingCheck, XCB_ATOM_WINDOW);
     if (!check || check->empty())
         return std::nullopt;
@@ -85,12 +76,12 @@ std::optional<QMargins> RequestedFrameExtents(const TForm& form, const QWidget& 
     else
         probe.setFixedSize(100, 100);
     const auto window = xcb_window_t(probe.winId());
-    const xcb_atom_t extents = Atom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = InternAtom(connection, "_NET_FRAME_EXTENTS");
     xcb_client_message_event_t request{};
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = window;
-    request.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    request.type = InternAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&request));

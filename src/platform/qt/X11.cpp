@@ -14,13 +14,11 @@
 #undef explicit
 
 #include "Peer.h"
+#include "Xcb.h"
 
 namespace platform {
 
-namespace {
-
-// Qt's own connection to the X server, or null on another platform.
-xcb_connection_t* Connection()
+xcb_connection_t* QtConnection()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
@@ -28,7 +26,7 @@ xcb_connection_t* Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
 {
     const xcb_intern_atom_cookie_t cookie =
         xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name);
@@ -38,11 +36,9 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
-}  // namespace
-
 void SkipTaskbar(QWidget& window)
 {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = QtConnection();
     if (!connection || !window.isVisible())
         return;
     const xcb_window_t id = xcb_window_t(window.winId());
@@ -52,10 +48,10 @@ void SkipTaskbar(QWidget& window)
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = id;
-    message.type = Atom(connection, "_NET_WM_STATE");
+    message.type = InternAtom(connection, "_NET_WM_STATE");
     message.data.data32[0] = 1;  // add
-    message.data.data32[1] = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    message.data.data32[2] = Atom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    message.data.data32[1] = InternAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    message.data.data32[2] = InternAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
     message.data.data32[3] = 1;  // from a normal application
     xcb_send_event(connection, 0, screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -69,7 +65,7 @@ void UseDetectableAutoRepeat()
     // release and a press, and telling those from a real release is a guess
     // that a busy connection can get wrong; with this flag the server sends
     // repeats as presses alone, and a release is always real.
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = QtConnection();
     if (!connection)
         return;
     free(xcb_xkb_use_extension_reply(
@@ -85,7 +81,7 @@ void UseDetectableAutoRepeat()
 
 void FlushDisplay()
 {
-    if (xcb_connection_t* connection = Connection())
+    if (xcb_connection_t* connection = QtConnection())
         xcb_flush(connection);
 }
 
