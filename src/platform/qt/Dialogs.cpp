@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QEventLoop>
-#include <QEventLoop>
 #include <QFontDialog>
 #include <QIcon>
 #include <QImage>
@@ -213,14 +212,6 @@ QString KernelVersion()
     return QString::fromLocal8Bit(system.sysname) + ' ' + QString::fromLocal8Bit(system.release);
 }
 
-TForm* FormOfHandle(HWND window)
-{
-    for (TComponent* component : Application->Components())
-        if (auto* form = dynamic_cast<TForm*>(component); form && form->Handle() == window)
-            return form;
-    return nullptr;
-}
-
 }  // namespace
 
 // A non-null icon is taken to be a TIcon of the program's own.
@@ -239,7 +230,7 @@ int ShellAboutA(HWND owner, LPCSTR title, LPCSTR otherText, HICON icon)
     if (otherText && *otherText)
         lines << QString() << QString::fromUtf8(otherText);
 
-    QWidget* ownerWidget = platform::WidgetOf(FormOfHandle(owner));
+    QWidget* ownerWidget = platform::WidgetOf(platform::FormOfHandle(owner));
     QMessageBox box(ownerWidget ? ownerWidget : platform::DialogOwner());
     box.setWindowTitle(caption);
     box.setTextFormat(Qt::PlainText);

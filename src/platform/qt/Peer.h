@@ -9,9 +9,15 @@
 
 #include "Controls.h"
 
+class TForm;
+
 class QPainter;
 
 namespace platform {
+
+// The live form of the application that a window handle names, or null:
+// handles are forms' addresses, and only the application's own are accepted.
+TForm* FormOfHandle(HWND window);
 
 // Starts Qt on first use; raises Exception when no display can be reached.
 void StartToolkit();

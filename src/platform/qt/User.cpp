@@ -11,8 +11,10 @@ namespace {
 int cursorCount = 0;
 bool cursorHidden = false;
 
-// Handles name forms by their address; only live forms of the application
-// are accepted.
+}  // namespace
+
+namespace platform {
+
 TForm* FormOfHandle(HWND window)
 {
     for (TComponent* component : Application->Components())
@@ -20,10 +22,6 @@ TForm* FormOfHandle(HWND window)
             return form;
     return nullptr;
 }
-
-}  // namespace
-
-namespace platform {
 
 // A fresh process starts with the count at 0.
 void ResetCursorCount()
@@ -67,7 +65,7 @@ BOOL ShowWindow(HWND window, int command)
         Application->SetShowInTaskbar(command != SW_HIDE);
         return TRUE;
     }
-    TForm* form = FormOfHandle(window);
+    TForm* form = platform::FormOfHandle(window);
     if (!form)
         return FALSE;
     if (command == SW_HIDE)
@@ -79,7 +77,7 @@ BOOL ShowWindow(HWND window, int command)
 
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    TForm* form = FormOfHandle(window);
+    TForm* form = platform::FormOfHandle(window);
     QWidget* widget = platform::WidgetOf(form);
     if (!widget)
         return FALSE;
