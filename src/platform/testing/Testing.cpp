@@ -148,7 +148,6 @@ bool IsShownFullScreen(TForm& form)
 
 void ResetApplication()
 {
-    Application->DestroyForms();
     Application->ResetForTesting();
     ResetCursorCount();
 }
