@@ -13,6 +13,17 @@ namespace {
 constexpr int32_t White = 16777215;
 constexpr int32_t Black = 0;
 
+// A stored colour text as the single-precision value the record holds. A
+// number beyond the single range has no such value: holding it as infinity
+// would be written back as a text that no later load accepts, so it fails
+// to load like any other text that is not a colour.
+float ColourFromText(const String& text)
+{
+    const float colour = ToSingle(StrToFloat(text));
+    if (std::isinf(colour)) throw EConvertError("'" + text + "' は単精度浮動小数点数の範囲外です");
+    return colour;
+}
+
 std::unique_ptr<TRegistry> NewRegistry()
 {
     auto registry = std::make_unique<TRegistry>();
@@ -32,9 +43,9 @@ void ReadSetting(TSettings& record, const RuleSet& rules, const String& name)
     if (name == "FontSize") {
         record.FontSize = text.empty() ? rules.missingFontSize : StrToInt(text);
     } else if (name == "FontColor") {
-        record.FontColor = text.empty() ? static_cast<float>(White) : ToSingle(StrToFloat(text));
+        record.FontColor = text.empty() ? static_cast<float>(White) : ColourFromText(text);
     } else if (name == "ScreenColor") {
-        record.ScreenColor = text.empty() ? static_cast<float>(Black) : ToSingle(StrToFloat(text));
+        record.ScreenColor = text.empty() ? static_cast<float>(Black) : ColourFromText(text);
     } else if (name == "Times") {
         if (text.empty() || (rules.times32000IsMissing && text == "32000")) {
             record.Times = 0;

@@ -115,10 +115,23 @@ TEST_F(DialogTest, SaverStartWhileTheDialogIsOpenEndsWithOne)
     EXPECT_EQ(dialog.WaitExit(10000ms), 0);
 }
 
-TEST_F(DialogTest, NonNumericFontSizeShowsTheErrorAndTheDialogStillOpens)
+// A stored text the dialog cannot load: the error box, then the dialog; the
+// text is kept through the close.
+struct UnloadableValue {
+    const char* test;
+    const char* name;
+    const char* text;
+};
+void PrintTo(const UnloadableValue& value, std::ostream* out) { *out << value.test; }
+
+class UnloadableValueTest : public DialogTest,
+                            public testing::WithParamInterface<UnloadableValue> {};
+
+TEST_P(UnloadableValueTest, ShowsTheErrorTheDialogStillOpensAndTheTextIsKept)
 {
+    const UnloadableValue& value = GetParam();
     ASSERT_TRUE(StartX({800, 600, true}));
-    Settings().Write(SettingsFile::Compose({{"Times", "5"}, {"FontSize", "big"}}));
+    Settings().Write(SettingsFile::Compose({{"Times", "5"}, {value.name, value.text}}));
     Process& dialog = StartNocta({"/c"});
     std::optional<WindowInfo> box;
     PollUntil([&] { return (box = FindBox(dialog, kProgramName)) || !dialog.Running(); },
@@ -143,8 +156,16 @@ TEST_F(DialogTest, NonNumericFontSizeShowsTheErrorAndTheDialogStillOpens)
     EXPECT_EQ(AnswerBoxesUntilExit(dialog, kProgramName, 10000ms), 0);
     EXPECT_EQ(dialog.ExitStatus(), 0);
     EXPECT_EQ(Settings().Value("Times"), "5");
-    EXPECT_EQ(Settings().Value("FontSize"), "big") << "a text that could not be read is kept";
+    EXPECT_EQ(Settings().Value(value.name), value.text) << "a text that could not be read is kept";
+    EXPECT_EQ(Settings().Bytes().find("INF"), std::string::npos) << Settings().Bytes();
 }
+
+INSTANTIATE_TEST_SUITE_P(Dialog, UnloadableValueTest,
+                         testing::Values(UnloadableValue{"NonNumericFontSize", "FontSize", "big"},
+                                         UnloadableValue{"FontColorBeyondSingles", "FontColor", "1e39"}),
+                         [](const testing::TestParamInfo<UnloadableValue>& param) {
+                             return std::string(param.param.test);
+                         });
 
 }  // namespace
 }  // namespace e2e

@@ -217,13 +217,35 @@ TEST_P(EachUnit, AColourSinglesCannotHoldIsWrittenBackAsLoaded)
 
 TEST_P(EachUnit, AColourBeyondTheIntegerRangeConvertsToTheIndefiniteValue)
 {
-    StoreValues("\"FontColor\"=\"1e10\"\n\"ScreenColor\"=\"-1e39\"\n");
+    StoreValues("\"FontColor\"=\"1e10\"\n");
     TSettings record;
     settings::ReadSetting(record, GetParam().rules, "FontColor");
-    settings::ReadSetting(record, GetParam().rules, "ScreenColor");
+    EXPECT_EQ(record.FontColor, 1e10f);
     EXPECT_EQ(Trunc(record.FontColor), std::numeric_limits<int32_t>::min());
-    EXPECT_EQ(record.ScreenColor, -std::numeric_limits<float>::infinity());
-    EXPECT_EQ(Trunc(record.ScreenColor), std::numeric_limits<int32_t>::min());
+}
+
+// Held as infinity, such a colour would be written back as a text that no
+// later load accepts. It fails to load instead, so the stored text stays.
+TEST_P(EachUnit, AColourBeyondTheSingleRangeFailsToLoadAndKeepsTheField)
+{
+    for (const char* text : {"1e39", "-1e39", "1e308"}) {
+        SCOPED_TRACE(text);
+        StoreValues(std::string("\"FontColor\"=\"") + text + "\"\n");
+        TSettings record;
+        record.FontColor = 255.0f;
+        try {
+            settings::ReadSetting(record, GetParam().rules, "FontColor");
+            ADD_FAILURE() << "loaded as " << record.FontColor;
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.Message(), "'" + std::string(text) + "' は単精度浮動小数点数の範囲外です");
+        }
+        EXPECT_EQ(record.FontColor, 255.0f);
+    }
+    // Just past the largest single still rounds to it, as every nearer value does.
+    StoreValues("\"ScreenColor\"=\"3.40282356e38\"\n");
+    TSettings record;
+    settings::ReadSetting(record, GetParam().rules, "ScreenColor");
+    EXPECT_EQ(record.ScreenColor, std::numeric_limits<float>::max());
 }
 
 TEST_P(EachUnit, TheKeyPathMeetsAKeySpelledOtherwise)
