@@ -30,6 +30,9 @@ bool WriteSetting(const String& name, const String& text)
     return settings::WriteSetting(name, text);
 }
 
+const char* const SavedMessage = "設定を保存しました";
+const char* const NothingToSaveMessage = "保存できる設定がないので、何も保存しませんでしたわ";
+
 const char* const SystemAboutTitle = "ミルカノンのバージョン情報#ミルカノン [For Windows]";
 const char* const SystemAboutText = "不眠解消スクリーンセーバー  Ver. 0.25\n"
                                     "Copyright (C) 2004 Kelvane 開発チーム";
@@ -136,26 +139,31 @@ void TForm2::Button1Click(TObject*)
     Label5->Font()->SetSize(9);
 }
 
-bool TForm2::WriteSettings()
+TForm2::WriteOutcome TForm2::WriteSettings()
 {
-    bool written = true;
-    if (Known.FontSize)
-        written = WriteSetting("FontSize", IntToStr(Settings.FontSize)) && written;
-    if (Known.FontColor)
-        written = WriteSetting("FontColor", settings::ColourText(Settings.FontColor)) && written;
-    if (Known.ScreenColor)
-        written =
-            WriteSetting("ScreenColor", settings::ColourText(Settings.ScreenColor)) && written;
-    if (Known.SoundSw)
-        written = WriteSetting("SoundSw", IntToStr(Settings.SoundSw)) && written;
-    return written;
+    WriteOutcome outcome;
+    const auto write = [&](bool known, const char* name, const String& text) {
+        if (!known)
+            return;
+        if (WriteSetting(name, text))
+            ++outcome.written;
+        else
+            outcome.failed = true;
+    };
+    write(Known.FontSize, "FontSize", IntToStr(Settings.FontSize));
+    write(Known.FontColor, "FontColor", settings::ColourText(Settings.FontColor));
+    write(Known.ScreenColor, "ScreenColor", settings::ColourText(Settings.ScreenColor));
+    write(Known.SoundSw, "SoundSw", IntToStr(Settings.SoundSw));
+    return outcome;
 }
 
 void TForm2::Button2Click(TObject*)
 {
+    const WriteOutcome outcome = WriteSettings();
     // A failed write has said so itself; confirming then would be untrue.
-    if (WriteSettings())
-        ShowMessage("設定を保存しました");
+    if (outcome.failed)
+        return;
+    ShowMessage(outcome.written > 0 ? SavedMessage : NothingToSaveMessage);
 }
 
 void TForm2::CheckBox1Click(TObject*)

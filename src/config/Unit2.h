@@ -49,9 +49,12 @@ public:
     static const platform::FormClass<TForm2> Class;
 
 private:
-    // The four writes of Save and of a close; true when every value written
-    // was stored.
-    bool WriteSettings();
+    // The four writes of Save and of a close, of the values there are to keep.
+    struct WriteOutcome {
+        int written = 0;      // values stored
+        bool failed = false;  // a write failed, and has said so
+    };
+    WriteOutcome WriteSettings();
 };
 
 extern TForm2* Form2;
@@ -78,6 +81,11 @@ extern KnownValues Known;
 // The dialog's rules for the settings (see Settings.h).
 void ReadSetting(const String& name);
 bool WriteSetting(const String& name, const String& text);
+
+// What Save confirms: that the values were stored, or that there was
+// nothing to store (a load that failed, and nothing changed since).
+extern const char* const SavedMessage;
+extern const char* const NothingToSaveMessage;
 
 // What the system's about dialog shows.
 extern const char* const SystemAboutTitle;

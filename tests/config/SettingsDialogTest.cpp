@@ -200,8 +200,12 @@ TEST_F(ConfigTest, AnUnreadableTimesKeepsEveryStoredValue)
 {
     TForm2& form = CreateDialog({{"Times", "x"}, {"FontSize", "30"}});
     EXPECT_EQ(messages.messages, std::vector<std::string>{"error: 'x' は整数ではありません"});
+    messages.messages.clear();
     form.Button2->Click();
     EXPECT_EQ(registry.NoctaValues(), (Values{{"Times", "x"}, {"FontSize", "30"}}));
+    EXPECT_EQ(messages.messages,
+              std::vector<std::string>{"info: 保存できる設定がないので、何も保存しませんでしたわ"})
+        << "Save stored nothing, so it says so rather than confirming";
 }
 
 TEST_F(ConfigTest, TheSaveButtonLiesBeyondTheClientWidthBehindScrollBars)
