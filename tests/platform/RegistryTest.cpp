@@ -184,6 +184,48 @@ TEST_F(RegistryFile, FirstWriteMakesAPrivateFileInAPrivateFolder)
     EXPECT_EQ(names, (std::set<std::string>{"registry.reg", "registry.reg.lock"}));
 }
 
+// A settings file kept elsewhere (in a repository, say) and linked into the
+// settings folder: writes go through the link to the file it leads to.
+TEST_F(RegistryFile, WritesGoThroughALinkToTheFileItLeadsTo)
+{
+    const fs::path repository = file().parent_path().parent_path() / "repository";
+    const fs::path kept = repository / "nocta.reg";
+    WriteBytes(kept, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"Times\"=\"4\"\n");
+    fs::create_hard_link(kept, repository / "second-name.reg");
+    fs::create_directories(file().parent_path());
+    // A relative link, as a link into a repository often is.
+    fs::create_symlink(fs::path("..") / "repository" / "nocta.reg", file());
+
+    EXPECT_EQ(Read("\\Software\\Kelvane\\Nocta", "Times"), "4");
+    ASSERT_TRUE(Write("\\Software\\Kelvane\\Nocta", "Times", "5"));
+    ASSERT_TRUE(Write("\\Software\\Kelvane\\Nocta", "Times", "6"));
+    EXPECT_TRUE(fs::is_symlink(file())) << "the link is kept";
+    EXPECT_EQ(fs::read_symlink(file()), fs::path("..") / "repository" / "nocta.reg");
+    EXPECT_EQ(Read("\\Software\\Kelvane\\Nocta", "Times"), "6");
+    EXPECT_NE(ReadBytes(kept).find("\"Times\"=\"6\""), std::string::npos) << ReadBytes(kept);
+    // The new file is made beside the one it replaces, and nothing is left over.
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(repository))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"nocta.reg", "second-name.reg"}));
+    names.clear();
+    for (const auto& entry : fs::directory_iterator(file().parent_path()))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"registry.reg", "registry.reg.lock"}));
+}
+
+TEST_F(RegistryFile, ALinkThatLeadsNowhereIsAFailedWriteAndCreatesNothing)
+{
+    const fs::path missing = file().parent_path().parent_path() / "gone" / "nocta.reg";
+    fs::create_directories(file().parent_path());
+    fs::create_symlink(missing, file());
+
+    EXPECT_EQ(Read("\\Software\\Kelvane\\Nocta", "Times"), "<no key>");
+    EXPECT_FALSE(Write("\\Software\\Kelvane\\Nocta", "Times", "0"));
+    EXPECT_TRUE(fs::is_symlink(file()));
+    EXPECT_FALSE(fs::exists(missing.parent_path()));
+}
+
 TEST_F(RegistryFile, TextsThatCannotBeQuotedTravelAsBytes)
 {
     const String text = "two\nlines\r\n and \"quotes\" \\";

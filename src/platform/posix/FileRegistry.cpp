@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -163,15 +164,33 @@ void RemoveStaleTemporaries(const fs::path& folder, const fs::path& file)
     ::closedir(listing);
 }
 
+// The file a rewrite replaces. People keep their settings in a repository
+// and link the file to it: renaming over the link would cut it, so the new
+// file replaces the file the link leads to, in that file's folder. A link
+// that leads nowhere cannot be written through; nothing is created for it.
+std::optional<fs::path> RewriteTarget(const fs::path& file)
+{
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return file;
+        return std::nullopt;
+    }
+    if (!S_ISLNK(info.st_mode)) return file;
+    std::error_code error;
+    fs::path target = fs::canonical(file, error);
+    if (error) return std::nullopt;
+    return target;
+}
+
 // Read-modify-write under the writers' lock. `edit` returns false when the
 // change cannot be made; an edit that changes nothing writes nothing.
 bool Modify(const std::function<bool(regedit4::Document&)>& edit)
 {
     const fs::path file = RegistryFile();
     if (file.empty()) return false;
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    if (!EnsureFolder(folder)) return false;
+    if (!EnsureFolder(file.has_parent_path() ? file.parent_path() : fs::path("."))) return false;
 
+    // The lock stays beside the name every process opens, wherever it leads.
     fs::path lockPath = file;
     lockPath += ".lock";
     const FileDescriptor lock(
@@ -181,14 +200,17 @@ bool Modify(const std::function<bool(regedit4::Document&)>& edit)
         if (errno != EINTR) return false;
     }
     // Closing the descriptor releases the lock, on every path.
-    RemoveStaleTemporaries(folder, file);
+    const auto target = RewriteTarget(file);
+    if (!target) return false;
+    const fs::path folder = target->has_parent_path() ? target->parent_path() : fs::path(".");
+    RemoveStaleTemporaries(folder, *target);
 
-    auto document = Load(file);
+    auto document = Load(*target);
     if (!document) return false;
     const std::string before = document->Text();
     if (!edit(*document)) return false;
     if (document->Text() == before) return true;
-    return ReplaceFile(folder, file, document->Text());
+    return ReplaceFile(folder, *target, document->Text());
 }
 
 }  // namespace
