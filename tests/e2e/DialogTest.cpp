@@ -2,6 +2,8 @@
 // closing it stores, and what it makes of a first run and of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 
 #include "ProgramTest.h"
@@ -113,6 +115,58 @@ TEST_F(DialogTest, SaverStartWhileTheDialogIsOpenEndsWithOne)
     EXPECT_EQ(saver.WaitExit(0ms), 1);
     ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
     EXPECT_EQ(dialog.WaitExit(10000ms), 0);
+}
+
+// Every file under a folder, by its path relative to the folder.
+std::vector<std::string> FilesUnder(const std::filesystem::path& folder)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_directory())
+            files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The toolkit keeps the colour dialog's custom colours in a file of its own
+// under the user's configuration folder; the program's configuration is its
+// settings file alone.
+TEST_F(DialogTest, TheColourDialogLeavesNoFileButTheSettings)
+{
+    ASSERT_TRUE(StartX({800, 600, true}));
+    Process& dialog = StartNocta({"/c"});
+    const auto window = OpenDialog(dialog);
+    SKIP_WITHOUT_DIALOG(window);
+
+    // The caption colour's swatch: Shape1 (112, 16) 33 x 17 in GroupBox2 (8, 64).
+    ASSERT_TRUE(UserInput().MoveMouse(window->bounds.x + 8 + 112 + 16,
+                                      window->bounds.y + 64 + 16 + 8));
+    ASSERT_TRUE(UserInput().Click());
+    WindowMatch colours;
+    colours.pid = dialog.Pid();
+    colours.name = "Select Color";
+    const auto colourDialog = X().WaitForWindow(colours, 10000ms);
+    ASSERT_TRUE(colourDialog) << "windows now:" << X().DescribeWindows();
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusWindow() == colourDialog->id; }, 5000ms,
+                          "the colour dialog to take the keyboard"));
+    // It opens on black, and adding it to the custom colours turns the first
+    // of their white cells black (the button clicks a moment after its key).
+    const auto blackPixels = [&] {
+        return X().Capture().CountPixels(colourDialog->bounds, kBlack);
+    };
+    const int blackBefore = blackPixels();
+    ASSERT_TRUE(UserInput().Key("alt+a")) << "Add to Custom Colors";
+    ASSERT_TRUE(WaitUntil([&] { return blackPixels() >= blackBefore + 100; }, 5000ms,
+                          "black among the custom colours"));
+    ASSERT_TRUE(UserInput().Key("Return"));
+    ASSERT_TRUE(X().WaitForNoWindow(colours, 5000ms));
+
+    ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
+    EXPECT_EQ(dialog.WaitExit(10000ms), 0);
+    EXPECT_EQ(FilesUnder(UserProfile().ConfigHome()),
+              (std::vector<std::string>{"nocta/registry.reg", "nocta/registry.reg.lock"}));
+    EXPECT_EQ(FilesUnder(UserProfile().Home()), std::vector<std::string>{});
 }
 
 // A stored text the dialog cannot load: the error box, then the dialog; the

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSettings>
 
 #include <xcb/xcb.h>
 
@@ -25,6 +26,18 @@ void SubstituteFonts()
     QFont::insertSubstitution(QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ 明朝"), QStringLiteral("IPAMincho"));
     QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐ明朝"), QStringLiteral("IPAPMincho"));
+}
+
+// The program's configuration is its settings file alone, but Qt keeps a
+// file of its own under the user's configuration folder (QtProject.conf: the
+// colour dialog reads its custom colours from it and writes them back).
+// Pointed at a folder that cannot exist, Qt reads nothing and writes nothing
+// there, and custom colours last for the run.
+void KeepToolkitSettingsOutOfHome()
+{
+    const QString nowhere = QStringLiteral("/dev/null/nocta");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, nowhere);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
 }
 
 QIcon ApplicationIcon()
@@ -94,6 +107,7 @@ void StartToolkit()
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     new QApplication(argc, argv);
+    KeepToolkitSettingsOutOfHome();
     UseDetectableAutoRepeat();
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ApplicationIcon());
