@@ -57,10 +57,11 @@ std::filesystem::path RegistryFile();
 
 namespace platform {
 
-// The common dialogs and the system's about dialog, while they are on screen.
-// The real dialog is shown either way; a driver, when set, is called once the
-// dialog is up, sees what it shows and answers for the user.
-enum class DialogKind { Color, Font, About };
+// The common dialogs, the system's about dialog and the message boxes, while
+// they are on screen. The real dialog is shown either way; a driver, when set,
+// is called once the dialog is up, sees what it shows and answers for the user.
+// (A message box reaches it only when no message sink is set.)
+enum class DialogKind { Color, Font, About, Message };
 struct DialogFont {
     std::string name;
     int32_t size = 0;  // points
@@ -72,9 +73,10 @@ struct DialogRequest {
     std::string caption;   // the dialog's title bar
     uint32_t color = 0;    // Color: the colour it opened on, 0x00BBGGRR
     DialogFont font;       // Font: the font it opened on
-    std::string text;      // About: the body text, lines separated by LF
+    std::string text;      // About, Message: the body text, lines separated by LF
     bool hasIcon = false;  // About: an icon is shown
     bool ownerDisabled = false;  // the owner window takes no input meanwhile
+    bool staysOnTop = false;     // Message: kept above the program's topmost window
 };
 class DialogDriver {
 public:

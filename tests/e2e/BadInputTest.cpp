@@ -2,6 +2,8 @@
 // box, goes on, and loses nothing of what was stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ProgramTest.h"
 
 namespace e2e {
@@ -67,6 +69,85 @@ TEST_P(BadInputTest, SaverShowsTheErrorGoesOnAndKeepsTheFile)
 INSTANTIATE_TEST_SUITE_P(Saver, BadInputTest, testing::ValuesIn(kBadFiles),
                          [](const testing::TestParamInfo<BadFile>& param) {
                              return std::string(param.param.name);
+                         });
+
+// The root's child that holds `window` (a manager's frame, or the window
+// itself), and where it stands among the root's children, bottom first.
+std::optional<size_t> StackPosition(const std::vector<WindowInfo>& windows, WindowId root,
+                                    WindowId window)
+{
+    for (int hops = 0; hops < 16; ++hops) {
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [&](const WindowInfo& w) { return w.id == window; });
+        if (found == windows.end()) return std::nullopt;
+        if (found->parent == root) {
+            size_t position = 0;
+            for (auto w = windows.begin(); w != found; ++w)
+                if (w->parent == root) ++position;
+            return position;
+        }
+        window = found->parent;
+    }
+    return std::nullopt;
+}
+
+// The file is spoilt while the saver runs, so that counting the run fails
+// when a key ends it: the box saying so comes up over the saver, with the
+// pointer showing, and answering it ends the program with the file as it was.
+class DamagedWhileRunningTest : public ProgramTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(DamagedWhileRunningTest, TheBoxShowsOverTheSaverWithThePointer)
+{
+    ASSERT_TRUE(StartX({800, 600, GetParam()}));
+    Settings().Write(kHeader + "\"Times\"=\"5\"\n\"FontSize\"=\"24\"\n" + kRest);
+    RestPointerAt(3, 3);
+    Process& saver = StartNocta({"/s"});
+    const auto saverWindow = WaitForSaverWindow(saver, 15000ms);
+    ASSERT_TRUE(saverWindow);
+    ASSERT_TRUE(X().WaitForPixel(3, 3, kDarkBlue, 10000ms));
+    ASSERT_TRUE(WaitUntil([&] { return X().CursorHidden(); }, 5000ms,
+                          "the cursor to be hidden over the saver"));
+
+    const std::string damaged = "this is no settings file\n[[[\n\"Times\"=\x01\x02\xff\n";
+    Settings().Write(damaged);
+    ASSERT_TRUE(UserInput().Key("a"));
+
+    std::optional<WindowInfo> box;
+    ASSERT_TRUE(PollUntil([&] { return (box = FindBox(saver, kSaverTitle)).has_value(); },
+                          15000ms))
+        << "no box captioned " << kSaverTitle << "; windows now:" << X().DescribeWindows();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const auto windows = X().Windows();
+            const auto boxAt = StackPosition(windows, X().Root(), box->id);
+            const auto saverAt = StackPosition(windows, X().Root(), saverWindow->id);
+            return boxAt && saverAt && *boxAt > *saverAt;
+        },
+        5000ms, "the box to be stacked over the saver"))
+        << "windows now:" << X().DescribeWindows();
+    // The box's own pixels: nothing of the saver's screen colour shows
+    // through it, and it is not blank.
+    Screenshot shot;
+    EXPECT_TRUE(X().WaitForScreen(
+        [&](const Screenshot& s) {
+            return s.CountPixels(box->bounds, kDarkBlue) == 0 &&
+                   s.MostCommonColour(box->bounds).second < box->bounds.width * box->bounds.height;
+        },
+        5000ms, "the box drawn over the saver", &shot))
+        << "the box at " << box->bounds << " shows " << shot.CountPixels(box->bounds, kDarkBlue)
+        << " pixels of the saver's colour";
+    EXPECT_TRUE(WaitUntil([&] { return !X().CursorHidden(); }, 5000ms,
+                          "the cursor to show while the box is up"));
+    EXPECT_EQ(Settings().Bytes(), damaged) << "while the box is up";
+
+    ASSERT_TRUE(UserInput().Key("Return"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Bytes(), damaged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saver, DamagedWhileRunningTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "UnderOpenbox" : "WithoutWindowManager";
                          });
 
 }  // namespace

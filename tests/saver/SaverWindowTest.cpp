@@ -1,5 +1,6 @@
 // The saver window: its layout on each screen, the settings it loads and
 // counts, the first frame, the cursor and the inputs that close it.
+#include "Dialogs.h"
 #include "SaverTestSupport.h"
 
 namespace nocta::test {
@@ -218,6 +219,90 @@ TEST_F(SaverTest, RunsTheDestroyHandlerAtExit)
     Application->DestroyForms();
     // Close and destroy each raise the count once: hidden at -1, shown at +1.
     EXPECT_EQ(ShowCursor(FALSE), 0);
+}
+
+// The real message boxes, answered with OK as soon as they are up; what each
+// one was like, and whether the pointer showed meanwhile.
+class BoxAnswerer final : public platform::DialogDriver {
+public:
+    BoxAnswerer() : previous_(platform::SetDialogDriver(this)) {}
+    ~BoxAnswerer() override { platform::SetDialogDriver(previous_); }
+
+    bool Answer(const platform::DialogRequest& request, platform::DialogRequest&) override
+    {
+        shown.push_back(request);
+        cursorHiddenWhileUp.push_back(platform::testing::CursorHidden());
+        return true;
+    }
+
+    std::vector<platform::DialogRequest> shown;
+    std::vector<bool> cursorHiddenWhileUp;
+
+private:
+    platform::DialogDriver* previous_;
+};
+
+class SaverBoxTest : public SaverTest {
+protected:
+    void SetUp() override
+    {
+        SaverTest::SetUp();
+        platform::SetMessageSink(nullptr);  // the platform's own boxes, not a record
+    }
+
+    BoxAnswerer boxes;
+};
+
+const std::string kUnparseable = "this is no settings file\n[[[\n";
+
+TEST_F(SaverBoxTest, AFailedCountShowsItsBoxOverTheSaverWithThePointer)
+{
+    TForm1& form = CreateSaver({{"Times", "5"}});
+    ShowSaver();
+    ASSERT_TRUE(platform::testing::CursorHidden());
+    registry.WriteFile(kUnparseable);
+
+    platform::testing::KeyRelease(form, platform::testing::kKeyA);
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].kind, platform::DialogKind::Message);
+    EXPECT_EQ(boxes.shown[0].text, "レジストリーに書き込めませんわ");
+    EXPECT_TRUE(boxes.shown[0].staysOnTop);
+    EXPECT_FALSE(boxes.cursorHiddenWhileUp[0]);
+    EXPECT_EQ(registry.ReadFile(), kUnparseable);
+    // Hidden at -1, shown by the close at 0: the box left nothing behind.
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+}
+
+TEST_F(SaverBoxTest, TheCursorIsHiddenAgainWhenTheSaverGoesOn)
+{
+    CreateSaver({{"Times", "5"}});
+    ShowSaver();
+
+    ShowMessage("one");
+    Application->ShowException(Exception("two"));
+
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    for (size_t i = 0; i < boxes.shown.size(); ++i) {
+        EXPECT_TRUE(boxes.shown[i].staysOnTop);
+        EXPECT_FALSE(boxes.cursorHiddenWhileUp[i]);
+    }
+    EXPECT_TRUE(platform::testing::CursorHidden());
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+}
+
+TEST_F(SaverBoxTest, ABoxBeforeTheSaverShowsIsAnOrdinaryOne)
+{
+    registry.WriteFile(kUnparseable);
+    CreateSaver();
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "レジストリーに書き込めませんわ");
+    EXPECT_FALSE(boxes.shown[0].staysOnTop) << "nothing of the program's is topmost yet";
+    EXPECT_FALSE(boxes.cursorHiddenWhileUp[0]);
+    ShowSaver();
+    EXPECT_TRUE(platform::testing::CursorHidden());
+    EXPECT_EQ(ShowCursor(TRUE), 0);
 }
 
 }  // namespace

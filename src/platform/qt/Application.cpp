@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
-#include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 
@@ -50,21 +49,6 @@ QIcon ApplicationIcon()
     }
     return icon;
 }
-
-// The platform's own message boxes: modal, with OK, captioned with the
-// application title.
-class MessageBoxes final : public MessageSink {
-public:
-    void Show(MessageKind kind, const std::string& text) override
-    {
-        QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                        QString::fromStdString(Application->Title()), QString::fromStdString(text),
-                        QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
-    }
-};
 
 // Whether the display that Qt is about to connect to can be reached: Qt
 // aborts the process when it cannot, so ask first.
@@ -112,8 +96,7 @@ void StartToolkit()
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ApplicationIcon());
     SubstituteFonts();
-    static MessageBoxes boxes;
-    SetBackendMessageSink(&boxes);
+    SetBackendMessageSink(&MessageBoxSink());
 }
 
 std::function<void()>& PumpObserver()

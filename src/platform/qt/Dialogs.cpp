@@ -1,6 +1,7 @@
-// The colour and font dialogs, and this platform's standard about dialog.
-// They are Qt's own widgets, never the desktop's native dialogs, so that they
-// look and behave alike everywhere and a test can drive them.
+// The message and error boxes, the colour and font dialogs, and this
+// platform's standard about dialog. They are Qt's own widgets, never the
+// desktop's native dialogs, so that they look and behave alike everywhere and
+// a test can drive them.
 #include <sys/utsname.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 #include "Dialogs.h"
 #include "Forms.h"
@@ -88,12 +90,76 @@ QFont QFontOfDialogFont(const DialogFont& font)
     return qfont;
 }
 
-// Shows the dialog application-modal and handles messages until it is closed,
-// as ShowModal does for forms. QDialog::exec would return at once once the
-// application has been asked to quit.
+// The program's own window on screen that is kept above all others (a saver
+// covering the screen), the active one first; null when there is none.
+QWidget* TopmostWindow(const QWidget& besides)
+{
+    const auto topmost = [&besides](QWidget* window) {
+        return window && window != &besides && window->isVisible() &&
+               (window->windowFlags() & Qt::WindowStaysOnTopHint);
+    };
+    if (QWidget* active = QApplication::activeWindow(); topmost(active))
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (topmost(window))
+            return window;
+    return nullptr;
+}
+
+// A box must be seen and answered even when a topmost window of the program
+// covers the screen. It is made transient for that window: a window manager
+// keeps a full-screen window over everything else while it or one of its
+// transients has the focus, and stacks the transients over it. It is kept
+// above as well, so that it stays over the full-screen window once that one
+// has lost the focus to it, whether or not the manager follows transients.
+// With no window manager the box is mapped and raised last, which puts it on
+// top, and nothing raises the full-screen window again while it is up.
+void KeepAboveTopmost(QDialog& dialog)
+{
+    QWidget* topmost = TopmostWindow(dialog);
+    if (!topmost)
+        return;
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // A dialog with a parent is already transient for the parent's window.
+    if (dialog.parentWidget())
+        return;
+    dialog.winId();
+    if (QWindow* window = dialog.windowHandle())
+        window->setTransientParent(topmost->windowHandle());
+}
+
+// The pointer shows while a box is up, whatever the windows beneath did with
+// it; afterwards the cursor display count is what it was, so a saver that
+// goes on has its cursor hidden again.
+class CursorShown {
+public:
+    CursorShown()
+    {
+        do
+            ++raised_;
+        while (ShowCursor(TRUE) < 0);
+    }
+    ~CursorShown()
+    {
+        for (; raised_ > 0; --raised_)
+            ShowCursor(FALSE);
+    }
+    CursorShown(const CursorShown&) = delete;
+    CursorShown& operator=(const CursorShown&) = delete;
+
+private:
+    int raised_ = 0;
+};
+
+// Shows the dialog application-modal, above the program's topmost window and
+// with the pointer, and handles messages until it is closed, as ShowModal
+// does for forms. QDialog::exec would return at once once the application has
+// been asked to quit.
 int RunModal(QDialog& dialog)
 {
     dialog.setWindowModality(Qt::ApplicationModal);
+    KeepAboveTopmost(dialog);
+    const CursorShown cursor;
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
@@ -102,7 +168,34 @@ int RunModal(QDialog& dialog)
     return dialog.result();
 }
 
+// The platform's own message boxes: modal, with OK, captioned with the
+// application title.
+class MessageBoxes final : public MessageSink {
+public:
+    void Show(MessageKind kind, const std::string& text) override
+    {
+        QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                        QString::fromStdString(Application->Title()), QString::fromStdString(text),
+                        QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        DriveWhenShown(
+            box, DialogKind::Message,
+            [&box](DialogRequest& request) {
+                request.text = box.text().toStdString();
+                request.staysOnTop = box.windowFlags() & Qt::WindowStaysOnTopHint;
+            },
+            [](const DialogRequest&) {});
+        RunModal(box);
+    }
+};
+
 }  // namespace
+
+MessageSink& MessageBoxSink()
+{
+    static MessageBoxes boxes;
+    return boxes;
+}
 
 DialogDriver* SetDialogDriver(DialogDriver* driver)
 {

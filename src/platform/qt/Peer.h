@@ -22,6 +22,10 @@ TForm* FormOfHandle(HWND window);
 // Starts Qt on first use; raises Exception when no display can be reached.
 void StartToolkit();
 
+class MessageSink;
+// The message and error boxes the toolkit shows.
+MessageSink& MessageBoxSink();
+
 // Key and button state of a Qt event as the platform's shift state.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 QColor QColorOf(TColor color);
