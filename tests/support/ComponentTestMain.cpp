@@ -1,9 +1,12 @@
 // The main of every component test: Qt's offscreen platform, with a primary
 // screen of NOCTA_TEST_SCREEN ("1024x768", the default) at 96 pixels per inch.
+// "1024x768+1024+0" puts the primary screen there on the desktop, with a
+// second screen of the same size at the desktop's origin.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,21 +15,41 @@
 
 namespace {
 
+std::string ScreenJson(const char* name, int x, int y, int width, int height)
+{
+    std::ostringstream json;
+    json << R"({"name":")" << name << R"(","x":)" << x << R"(,"y":)" << y << R"(,"width":)"
+         << width << R"(,"height":)" << height
+         << R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1})";
+    return json.str();
+}
+
 std::string OffscreenPlatform()
 {
     const char* screen = std::getenv("NOCTA_TEST_SCREEN");
     int width = 1024;
     int height = 768;
-    if (screen && std::sscanf(screen, "%dx%d", &width, &height) != 2) {
-        width = 1024;
-        height = 768;
+    int x = 0;
+    int y = 0;
+    if (screen) {
+        const int read = std::sscanf(screen, "%dx%d+%d+%d", &width, &height, &x, &y);
+        if (read != 2 && read != 4) {
+            width = 1024;
+            height = 768;
+        }
+        if (read != 4)
+            x = y = 0;
     }
+    // The plugin adds its screens in the order of their names, and the first
+    // one is the primary screen.
+    std::string screens = ScreenJson("primary", x, y, width, height);
+    if (x != 0 || y != 0)
+        screens += "," + ScreenJson("side", 0, 0, width, height);
     const auto config = std::filesystem::temp_directory_path() /
                         ("nocta-screen-" + std::to_string(width) + "x" + std::to_string(height) +
-                         "-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(config) << R"({"screens":[{"name":"primary","x":0,"y":0,"width":)" << width
-                          << R"(,"height":)" << height
-                          << R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+                         "+" + std::to_string(x) + "+" + std::to_string(y) + "-" +
+                         std::to_string(::getpid()) + ".json");
+    std::ofstream(config) << R"({"screens":[)" << screens << "]}";
     return "offscreen:configfile=" + config.string();
 }
 

@@ -6,10 +6,10 @@
 #include <QPixmap>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 
+#include "Desktop.h"
 #include "ExtCtrls.h"
 #include "FormWidget.h"
 #include "StdCtrls.h"
@@ -68,8 +68,11 @@ FormWidget::FormWidget(TForm& form) : ControlWidget(form), form_(form)
 
 bool FormWidget::IsControlChild(const QObject* object) const
 {
-    return object->parent() == this && object != hbar_ && object != vbar_ && object != corner_ &&
-           dynamic_cast<const ControlWidget*>(object);
+    // A form shown modally over this one is a child too, but a window of its
+    // own, placed on the screen rather than in this client area.
+    const auto* widget = dynamic_cast<const ControlWidget*>(object);
+    return widget && widget->parent() == this && !widget->isWindow() && object != hbar_ &&
+           object != vbar_ && object != corner_;
 }
 
 void FormWidget::PlaceChild(QWidget* child)
@@ -205,12 +208,15 @@ void FormWidget::FollowFrame()
 {
     if (!isVisible() || form_.BorderStyle() == bsNone)
         return;
-    const QRect frame = frameGeometry();
-    if (frame == geometry())
+    const QRect client = geometry();
+    const QRect outer = frameGeometry();
+    if (outer == client)
         return;  // not framed (yet)
-    RememberFrame(form_, QMargins(geometry().left() - frame.left(), geometry().top() - frame.top(),
-                                  frame.right() - geometry().right(),
-                                  frame.bottom() - geometry().bottom()));
+    RememberFrame(form_, QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                                  outer.right() - client.right(),
+                                  outer.bottom() - client.bottom()));
+    // The bounds are the frame's, on the platform's screen.
+    const QRect frame = FromDesktop(outer);
     const TControl& control = form_;
     if (control.Left() != frame.left() || control.Top() != frame.top() ||
         control.Width() != frame.width() || control.Height() != frame.height())
@@ -380,12 +386,6 @@ void FormWidget::closeEvent(QCloseEvent* event)
 
 namespace {
 
-QRect PrimaryScreenRect()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 640, 480);
-}
-
 // Stores a form's outer bounds in the control without handing them to the
 // window, whose client geometry the form sets itself.
 void StoreBounds(TForm& form, platform::ControlPeer* peer, int32_t left, int32_t top,
@@ -549,7 +549,8 @@ void TForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
     // The client area is placed inside the frame the window manager draws (or
     // is about to draw), so that the frame's corner comes out at Left, Top.
     if (moved || !widget->isVisible())
-        widget->setGeometry(QRect(QPoint(left + frame.left(), top + frame.top()), client));
+        widget->setGeometry(
+            platform::ToDesktop(QRect(QPoint(left + frame.left(), top + frame.top()), client)));
     else
         widget->resize(client);
 }
@@ -578,8 +579,7 @@ void TForm::Show()
     }
     if (windowState_ == wsMaximized && borderStyle_ == bsNone) {
         // Without a window manager a full-screen request alone does not resize.
-        const QRect screen = platform::PrimaryScreenRect();
-        widget->setGeometry(screen);
+        widget->setGeometry(platform::ToDesktop(platform::PrimaryScreenRect()));
         widget->showFullScreen();
     } else if (windowState_ == wsMaximized) {
         widget->showMaximized();

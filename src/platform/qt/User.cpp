@@ -2,8 +2,8 @@
 // count, the application's taskbar entry and topmost placement.
 #include <QApplication>
 #include <QCursor>
-#include <QScreen>
 
+#include "Desktop.h"
 #include "FormWidget.h"
 
 namespace {
@@ -38,7 +38,7 @@ BOOL GetCursorPos(POINT* point)
 {
     if (!point)
         return FALSE;
-    const QPoint position = qApp ? QCursor::pos() : QPoint();
+    const QPoint position = qApp ? platform::FromDesktop(QCursor::pos()) : QPoint();
     point->x = position.x();
     point->y = position.y();
     return TRUE;
@@ -95,10 +95,9 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         form->SetBounds(left, top, width, height);
     }
     if (flags & SWP_SHOWWINDOW) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const bool coversScreen = screen && form->BorderStyle() == bsNone &&
+        const bool coversScreen = form->BorderStyle() == bsNone &&
                                   QRect(form->Left(), form->Top(), form->Width(), form->Height()) ==
-                                      screen->geometry();
+                                      platform::PrimaryScreenRect();
         // A window manager keeps a full-screen window above docks and panels;
         // without one the geometry just set is what counts.
         if (coversScreen)

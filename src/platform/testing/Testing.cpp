@@ -6,8 +6,10 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QWindow>
 
+#include "../qt/Desktop.h"
 #include "../qt/Peer.h"
 
 namespace platform::testing {
@@ -100,7 +102,29 @@ void KeyRelease(TForm& form, int qtKey, bool autoRepeat)
 void SetPointer(int x, int y)
 {
     StartToolkit();
-    QCursor::setPos(x, y);
+    QCursor::setPos(ToDesktop(QPoint(x, y)));
+}
+
+TPoint PointerOnDesktop()
+{
+    StartToolkit();
+    const QPoint position = QCursor::pos();
+    return TPoint{position.x(), position.y()};
+}
+
+TRect PrimaryScreenOnDesktop()
+{
+    StartToolkit();
+    // Asked of Qt itself, not of the backend's mapping that tests check.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect();
+    return Rect(screen.left(), screen.top(), screen.right() + 1, screen.bottom() + 1);
+}
+
+TRect ClientOnDesktop(TForm& form)
+{
+    const QRect client = WindowWidget(form).geometry();
+    return Rect(client.left(), client.top(), client.right() + 1, client.bottom() + 1);
 }
 
 void SetPumpObserver(std::function<void()> observer)

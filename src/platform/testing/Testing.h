@@ -24,6 +24,13 @@ void KeyRelease(TForm& form, int qtKey, bool autoRepeat = false);
 // Moves the pointer (what GetCursorPos reports next).
 void SetPointer(int x, int y);
 
+// Where things are in the window system's own coordinates, those of the
+// desktop of all screens together: the pointer, the primary screen, and a
+// form's client area.
+TPoint PointerOnDesktop();
+TRect PrimaryScreenOnDesktop();
+TRect ClientOnDesktop(TForm& form);
+
 // Called inside every Application->ProcessMessages, before the messages are
 // handled: tests look at what a handler has put on screen at each pump.
 void SetPumpObserver(std::function<void()> observer);
