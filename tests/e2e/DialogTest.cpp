@@ -20,12 +20,14 @@ constexpr milliseconds kDialogShows{8000};
 class DialogTest : public ProgramTest {
 protected:
     // The dialog's window once it shows, or nothing when the program shows
-    // none: the dialog is not there (yet), and the caller skips.
-    std::optional<WindowInfo> OpenDialog(Process& dialog)
+    // none: the dialog is not there (yet), and the caller skips. Another
+    // window of the program's by its caption.
+    std::optional<WindowInfo> OpenDialog(Process& dialog,
+                                         const std::string& caption = kDialogCaption)
     {
         WindowMatch match;
         match.pid = dialog.Pid();
-        match.name = kDialogCaption;
+        match.name = caption;
         // Under a manager, once it is in its frame: placed where it will stay.
         const WindowId root = X().Root();
         match.extra = [root](const WindowInfo& window) { return window.parent != root; };
@@ -113,6 +115,55 @@ TEST_F(DialogTest, SaverStartWhileTheDialogIsOpenEndsWithOne)
     Process& saver = StartNocta({"/s"});
     EXPECT_EQ(WindowsUntilExit(saver, 10000ms).size(), 0u) << "a saver showed";
     EXPECT_EQ(saver.WaitExit(0ms), 1);
+    ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
+    EXPECT_EQ(dialog.WaitExit(10000ms), 0);
+}
+
+// With the primary monitor right of another one, the dialog, the about box
+// and the platform's about box open centred on the primary monitor.
+TEST_F(DialogTest, OpensCentredOnThePrimaryMonitorRightOfAnotherOne)
+{
+    ASSERT_TRUE(StartX(PrimaryMonitorOnTheRight(true)));
+    const Rect monitor = kRightPrimaryMonitor;
+    const int centreX = monitor.x + monitor.width / 2;
+    const int centreY = monitor.y + monitor.height / 2;
+    Process& dialog = StartNocta({"/c"});
+    const auto window = OpenDialog(dialog);
+    SKIP_WITHOUT_DIALOG(window);
+    const Rect outer = OuterBounds(*window);
+    EXPECT_NEAR(outer.x + outer.width / 2, centreX, 2) << "frame " << outer;
+    EXPECT_NEAR(outer.y + outer.height / 2, centreY, 2) << "frame " << outer;
+
+    // The About button (232, 8, 73 x 49 in the client area) shows the
+    // program's about box first, the platform's the next time.
+    const auto clickAbout = [&] {
+        return UserInput().MoveMouse(window->bounds.x + 268, window->bounds.y + 32) &&
+               UserInput().Click();
+    };
+    ASSERT_TRUE(clickAbout());
+    const auto about = OpenDialog(dialog, "バージョン情報");
+    ASSERT_TRUE(about) << "no about box; windows now:" << X().DescribeWindows();
+    const Rect aboutOuter = OuterBounds(*about);
+    EXPECT_NEAR(aboutOuter.x + aboutOuter.width / 2, centreX, 2) << "frame " << aboutOuter;
+    EXPECT_NEAR(aboutOuter.y + aboutOuter.height / 2, centreY, 2) << "frame " << aboutOuter;
+    ASSERT_TRUE(UserInput().Key("Return"));
+    WindowMatch aboutMatch;
+    aboutMatch.pid = dialog.Pid();
+    aboutMatch.name = "バージョン情報";
+    ASSERT_TRUE(X().WaitForNoWindow(aboutMatch, 5000ms));
+
+    ASSERT_TRUE(clickAbout());
+    const auto systemAbout = OpenDialog(dialog, "ミルカノンのバージョン情報");
+    ASSERT_TRUE(systemAbout) << "no platform about box; windows now:" << X().DescribeWindows();
+    // Qt centres it over its owner, and raises it by the height of a frame it
+    // reckons with.
+    const Rect systemOuter = OuterBounds(*systemAbout);
+    const int frameHeight = outer.height - window->bounds.height;
+    EXPECT_NEAR(systemOuter.x + systemOuter.width / 2, centreX, 2) << "frame " << systemOuter;
+    EXPECT_NEAR(systemOuter.y + systemOuter.height / 2, centreY, frameHeight + 2)
+        << "frame " << systemOuter;
+    ASSERT_TRUE(UserInput().Key("Return"));
+
     ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
     EXPECT_EQ(dialog.WaitExit(10000ms), 0);
 }

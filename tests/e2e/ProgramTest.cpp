@@ -16,6 +16,17 @@ SaverLayout SaverLayout::For(int width, int height)
     return layout;
 }
 
+ServerOptions PrimaryMonitorOnTheRight(bool withWindowManager)
+{
+    ServerOptions options(kLeftMonitor.width + kRightPrimaryMonitor.width, kLeftMonitor.height,
+                          withWindowManager);
+    const auto monitor = [](Rect bounds, bool primary) {
+        return Monitor{bounds.x, bounds.y, bounds.width, bounds.height, primary};
+    };
+    options.monitors = {monitor(kLeftMonitor, false), monitor(kRightPrimaryMonitor, true)};
+    return options;
+}
+
 std::optional<Rect> Ink(const Screenshot& shot, Rect area, Rgb background)
 {
     return shot.BoundingBox(area, [background](Rgb pixel) { return pixel != background; });

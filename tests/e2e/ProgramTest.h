@@ -68,6 +68,12 @@ struct SaverLook {
     std::optional<Rect> CountCaption(const Screenshot& shot) const;
 };
 
+// A desktop of two 1024 x 768 monitors side by side, the primary one on the
+// right: an external screen right of a laptop's.
+inline constexpr Rect kLeftMonitor{0, 0, 1024, 768};
+inline constexpr Rect kRightPrimaryMonitor{1024, 0, 1024, 768};
+ServerOptions PrimaryMonitorOnTheRight(bool withWindowManager = false);
+
 // The fixture of the program's own tests.
 class ProgramTest : public NoctaTest {
 protected:

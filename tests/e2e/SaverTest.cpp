@@ -240,6 +240,51 @@ TEST_F(SaverTest, FirstRunOnAnEmptyProfileUsesTheSaverDefaults)
     EXPECT_EQ(Settings().Value("Times"), "1");
 }
 
+// With the primary monitor right of another one, the saver covers exactly the
+// primary one with the sheep centred in it, and the pointer resting there
+// when it starts does not end it; a move does. Without a window manager and
+// under one.
+class SaverMonitorsTest : public SaverTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(SaverMonitorsTest, CoversThePrimaryMonitorRightOfAnotherOne)
+{
+    ASSERT_TRUE(StartX(PrimaryMonitorOnTheRight(GetParam())));
+    Settings().Write(StoredColours(kYellowNumber, kDarkBlueNumber, "0"));
+    const Rect monitor = kRightPrimaryMonitor;
+    RestPointerAt(monitor.x + 3, monitor.y + 3);
+    const SaverLook look{SaverLayout::For(monitor.width, monitor.height), kDarkBlue, kYellow,
+                         monitor.width, monitor.height};
+
+    Process& saver = StartNocta({"/s"});
+    WindowMatch match;
+    match.pid = saver.Pid();
+    match.extra = [monitor](const WindowInfo& window) { return window.bounds == monitor; };
+    match.extraDescription = "the bounds of the primary monitor";
+    ASSERT_TRUE(X().WaitForWindow(match, 15000ms));
+    Screenshot shot;
+    ASSERT_TRUE(X().WaitForScreen(
+        [&](const Screenshot& s) { return look.FrontViewAlone(s.Crop(monitor)); }, 10000ms,
+        "the front-view sheep alone in its place on the primary monitor", &shot))
+        << "what is drawn there lies at "
+        << Ink(shot.Crop(monitor), {0, 0, monitor.width, monitor.height}, kDarkBlue)
+               .value_or(Rect{});
+    EXPECT_NE(shot.MostCommonColour(kLeftMonitor).first, kDarkBlue)
+        << "the other monitor is left alone";
+    EXPECT_TRUE(WaitUntil([&] { return X().CursorHidden(); }, 5000ms,
+                          "the cursor to be hidden over the saver"));
+
+    EXPECT_FALSE(saver.TryWaitExit(2000ms).has_value())
+        << "the pointer resting where it was ended the saver";
+    ASSERT_TRUE(UserInput().MoveMouseBy(1, 0));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Value("Times"), "6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Saver, SaverMonitorsTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "UnderOpenbox" : "WithoutWindowManager";
+                         });
+
 // Each count is on screen before its bleat: the caption is shown and painted,
 // then the bleat plays and the tick waits for it.
 TEST_F(SaverTest, CountIsOnScreenWhileItsBleatPlays)

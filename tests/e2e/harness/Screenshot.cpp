@@ -60,6 +60,17 @@ Rect Screenshot::Clip(Rect area) const
     return {left, top, right - left, bottom - top};
 }
 
+Screenshot Screenshot::Crop(Rect area) const
+{
+    const Rect part = Clip(area);
+    std::vector<Rgb> pixels;
+    pixels.reserve(static_cast<size_t>(part.width) * part.height);
+    for (int y = part.y; y < part.Bottom(); ++y)
+        for (int x = part.x; x < part.Right(); ++x)
+            pixels.push_back(pixels_[static_cast<size_t>(y) * width_ + x]);
+    return Screenshot(part.width, part.height, std::move(pixels));
+}
+
 int Screenshot::CountPixels(Rect area, Rgb colour) const
 {
     return CountPixels(area, [colour](Rgb pixel) { return pixel == colour; });

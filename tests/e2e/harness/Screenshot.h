@@ -79,6 +79,8 @@ public:
     std::optional<Rect> BoundingBox(Rect area, const PixelPredicate& matches) const;
     // The colour most pixels of `area` have, and how many.
     std::pair<Rgb, int> MostCommonColour(Rect area) const;
+    // The part of the picture in `area` (clipped to it), as a picture of its own.
+    Screenshot Crop(Rect area) const;
 
     // Binary PPM (P6), which any viewer and ImageMagick read.
     bool SavePpm(const std::filesystem::path& file) const;

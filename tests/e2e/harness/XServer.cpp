@@ -48,7 +48,8 @@ XServer::XServer(ServerOptions options) : options_(std::move(options))
     } else {
         logFolder_ = options_.logFolder;
     }
-    started_ = StartServer() && (!options_.windowManager || StartWindowManager());
+    started_ = StartServer() && SetMonitors() &&
+               (!options_.windowManager || StartWindowManager());
     if (!started_) Stop();
 }
 
@@ -93,6 +94,35 @@ bool XServer::StartServer()
         },
         options_.startTimeout, "Xvfb on " + name + " to accept connections");
     return accepts;
+}
+
+bool XServer::SetMonitors()
+{
+    // Xvfb's one output is "screen". The first monitor takes it over, so that
+    // the output's own monitor (the whole screen) goes; the others have none.
+    const auto millimetres = [](int pixels) { return std::to_string(pixels * 254 / 960); };
+    for (size_t index = 0; index < options_.monitors.size(); ++index) {
+        const Monitor& monitor = options_.monitors[index];
+        const std::string name = (monitor.primary ? "*" : "") + ("monitor" + std::to_string(index));
+        const std::string geometry =
+            std::to_string(monitor.width) + "/" + millimetres(monitor.width) + "x" +
+            std::to_string(monitor.height) + "/" + millimetres(monitor.height) + "+" +
+            std::to_string(monitor.x) + "+" + std::to_string(monitor.y);
+        Command command;
+        command.program = "xrandr";
+        command.args = {"--setmonitor", name, geometry, index == 0 ? "screen" : "none"};
+        command.environment["DISPLAY"] = DisplayName();
+        command.logFolder = logFolder_;
+        Process xrandr(std::move(command));
+        const int status = xrandr.WaitExit(options_.startTimeout);
+        if (status != 0) {
+            ADD_FAILURE() << "xrandr --setmonitor " << name << " " << geometry << " ended with "
+                          << status << ":\n"
+                          << xrandr.Stderr();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool XServer::StartWindowManager()

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Process.h"
 #include "Profile.h"
@@ -15,6 +16,16 @@
 namespace e2e {
 
 using std::chrono::milliseconds;
+
+// A part of the screen that the server reports as a monitor of its own
+// (RandR 1.5 monitors, set with xrandr --setmonitor).
+struct Monitor {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool primary = false;
+};
 
 struct ServerOptions {
     ServerOptions(int screenWidth = 800, int screenHeight = 600, bool withWindowManager = false)
@@ -24,6 +35,8 @@ struct ServerOptions {
     int width;
     int height;
     bool windowManager;                               // start openbox once the server runs
+    // Empty: the whole screen is one monitor.
+    std::vector<Monitor> monitors;
     milliseconds startTimeout = milliseconds(15000);  // for the server and for the manager each
     std::filesystem::path logFolder;  // Xvfb's and openbox's output; empty: a temporary one
 };
@@ -59,6 +72,7 @@ public:
 
 private:
     bool StartServer();
+    bool SetMonitors();
     bool StartWindowManager();
 
     ServerOptions options_;
