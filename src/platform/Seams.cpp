@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "SeamsAccess.h"
+#include "Termination.h"
 
 namespace platform {
 namespace {
@@ -22,10 +23,9 @@ public:
         // The tick count is the low 32 bits and wraps about every 49.7 days.
         return static_cast<uint32_t>(static_cast<uint64_t>(ms));
     }
-    void Sleep(uint32_t milliseconds) override
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    }
+    // Cut short once the program is asked to end, so that a handler blocked
+    // here reaches its next pump, where the program closes, at once.
+    void Sleep(uint32_t milliseconds) override { WaitUnlessTerminated(milliseconds); }
 };
 
 std::atomic<Clock*> testClock{nullptr};

@@ -1,9 +1,12 @@
 // The settings dialog: what it loads and shows, what the swatches, the font
 // button and the check box change, what Save and a close store, and how the
 // keyboard reaches controls that lie out of sight.
+#include <signal.h>
+
 #include <filesystem>
 
 #include "ConfigTestSupport.h"
+#include "Termination.h"
 
 namespace nocta::test {
 namespace {
@@ -251,6 +254,33 @@ TEST_F(ConfigTest, TabGoesThroughEachParentInOrderAndScrollsTheSaveButtonIntoVie
     // is no tab stop; the hidden radio group is passed over.
     EXPECT_EQ(order, (std::vector<String>{"Button2", "CheckBox1", "RadioButton1", "Button3",
                                           "Button1", "Button2"}));
+}
+
+}  // namespace
+}  // namespace nocta::test
+
+namespace nocta::test {
+namespace {
+
+// SIGTERM and its kin close the dialog as its close box does, also while the
+// about box is up over it: the four values are stored and the program ends.
+TEST_F(ConfigTest, ATerminationSignalClosesTheDialogAsItsCloseBoxDoes)
+{
+    TForm2& form = CreateDialog({{"Times", "2"}, {"FontSize", "30"}});
+    ShowDialog();
+    bool aboutBoxWasUp = false;
+    WhileModal user([&] {
+        aboutBoxWasUp = AboutBox && AboutBox->Visible();
+        ::raise(SIGTERM);
+    });
+    ClickOn(form.Button3);  // returns once the about box's loop has ended
+    platform::ResetTerminationForTesting();
+    EXPECT_TRUE(aboutBoxWasUp);
+    EXPECT_EQ(user.runs, 1);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(registry.NoctaValues(), (Values{{"Times", "2"}, {"FontSize", "30"},
+                                              {"FontColor", "16777215"}, {"ScreenColor", "0"},
+                                              {"SoundSw", "0"}}));
 }
 
 }  // namespace

@@ -2,15 +2,16 @@
 // PulseAudio through ALSA's own plugins.
 #include <alsa/asoundlib.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "Resources.h"
 #include "SeamsAccess.h"
+#include "Termination.h"
 #include "Wave.h"
 #include "Windows.h"
 
@@ -20,6 +21,9 @@ namespace {
 // Long enough that a busy GUI thread or a sound server's scheduling does not
 // starve the device, short enough that drain returns promptly after the clip.
 constexpr unsigned kLatencyMicroseconds = 100'000;
+// Written in pieces of about this length, so that a request to end the
+// program stops a clip within one piece.
+constexpr uint32_t kPieceMilliseconds = 50;
 // Underruns and suspends are recovered from; a device that fails this often in
 // a row is given up on rather than retried for ever.
 constexpr int kMaxRecoveries = 8;
@@ -65,9 +69,16 @@ public:
         const auto firstWrite = std::chrono::steady_clock::now();
         const uint8_t* next = clip.data.data();
         snd_pcm_uframes_t left = clip.data.size() / frameBytes;
+        const snd_pcm_uframes_t piece =
+            std::max<snd_pcm_uframes_t>(1, clip.samplesPerSecond * kPieceMilliseconds / 1000);
         int recoveries = 0;
         while (left > 0) {
-            const snd_pcm_sframes_t written = snd_pcm_writei(pcm.get(), next, left);
+            if (TerminationRequested()) {
+                snd_pcm_drop(pcm.get());
+                return true;
+            }
+            const snd_pcm_sframes_t written =
+                snd_pcm_writei(pcm.get(), next, std::min(left, piece));
             if (written < 0) {
                 if (++recoveries > kMaxRecoveries ||
                     snd_pcm_recover(pcm.get(), static_cast<int>(written), 1) < 0)
@@ -79,7 +90,10 @@ public:
             left -= static_cast<snd_pcm_uframes_t>(written);
         }
         snd_pcm_drain(pcm.get());
-        std::this_thread::sleep_until(firstWrite + std::chrono::milliseconds(clip.DurationMs()));
+        const auto end = firstWrite + std::chrono::milliseconds(clip.DurationMs());
+        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (rest.count() > 0) WaitUnlessTerminated(static_cast<uint32_t>(rest.count()));
         return true;
     }
 };
@@ -112,6 +126,8 @@ BOOL PlaySoundA(LPCSTR name, HMODULE module, DWORD flags)
     if (name == nullptr) return TRUE;
     // Sounds are only taken from resources; there are no sound files or aliases.
     if ((flags & SND_RESOURCE) != SND_RESOURCE) return FALSE;
+    // A program that is asked to end plays nothing more.
+    if (platform::TerminationRequested()) return FALSE;
 
     platform::WaveClip clip;
     if (const auto bytes = platform::FindResource("WAVE", platform::ResourceName(name))) {

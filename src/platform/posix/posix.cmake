@@ -4,5 +4,6 @@ target_sources(nocta_platform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Regedit4.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileRegistry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Kernel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Termination.cpp
 )
 target_include_directories(nocta_platform_core PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -6,12 +6,14 @@
 #include <QImage>
 #include <QScreen>
 #include <QSettings>
+#include <QSocketNotifier>
 
 #include <xcb/xcb.h>
 
 #include "FormWidget.h"
 #include "Resources.h"
 #include "SeamsAccess.h"
+#include "Termination.h"
 
 namespace platform {
 
@@ -48,6 +50,19 @@ QIcon ApplicationIcon()
             icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
+}
+
+// Requests to end the program reach the event loop through a descriptor; the
+// loop, nested or not, ends the program as its user would.
+void WatchTerminationRequests()
+{
+    if (TerminationFd() < 0)
+        return;
+    auto* notifier = new QSocketNotifier(TerminationFd(), QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+        DrainTerminationFd();
+        EndAsTheUserWould();
+    });
 }
 
 // Whether the display that Qt is about to connect to can be reached: Qt
@@ -97,6 +112,7 @@ void StartToolkit()
     QApplication::setWindowIcon(ApplicationIcon());
     SubstituteFonts();
     SetBackendMessageSink(&MessageBoxSink());
+    WatchTerminationRequests();
 }
 
 std::function<void()>& PumpObserver()
@@ -122,7 +138,9 @@ TApplication::~TApplication() = default;
 void TApplication::Initialize()
 {
     // The toolkit starts when the first window needs it: a request that shows
-    // nothing (a preview, a password) needs no display at all.
+    // nothing (a preview, a password) needs no display at all. The signals that
+    // ask the program to end are watched from here on, in every thread.
+    platform::WatchTerminationSignals();
     initialized_ = true;
 }
 

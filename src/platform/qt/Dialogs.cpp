@@ -23,6 +23,7 @@
 #include "Forms.h"
 #include "Peer.h"
 #include "Seams.h"
+#include "Termination.h"
 #include "Windows.h"
 
 namespace platform {
@@ -163,8 +164,12 @@ int RunModal(QDialog& dialog)
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
-    while (dialog.isVisible())
+    // A program asked to end waits for no answer: the box or dialog is
+    // cancelled, as its close box would.
+    while (dialog.isVisible() && !TerminationRequested())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (dialog.isVisible())
+        dialog.reject();
     return dialog.result();
 }
 
