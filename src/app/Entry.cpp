@@ -1,6 +1,8 @@
 #include "Entry.h"
 
 #include "Forms.h"
+#include "PlainScreen.h"
+#include "ScreenSaverHost.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
@@ -33,11 +35,17 @@ std::optional<int32_t> ModeOfArguments(int argc, const char* const argv[], int32
 
 int EntryRoutine(int argc, const char* const argv[])
 {
+    // A screen-saver host's arguments come before the switches: they ask for
+    // the saver, in the window the host names.
+    const platform::HostRequest host = platform::HostRequestOf(argc, argv);
+    const std::optional<int32_t> mode =
+        host.saverArguments ? rmSaver : ModeOfArguments(argc, argv, RunMode);
+    const bool hosted = mode == rmSaver && host.window;
+
     InstanceMutex = CreateMutexA(nullptr, TRUE, "Nocta");
     if (GetLastError() != 0)
-        return 1;
+        return hosted ? RunPlainScreen(host.window) : 1;
 
-    const std::optional<int32_t> mode = ModeOfArguments(argc, argv, RunMode);
     if (!mode)
         return -1;
     RunMode = *mode;
@@ -47,6 +55,8 @@ int EntryRoutine(int argc, const char* const argv[])
         if (RunMode == rmConfig)
             Application->CreateForm(Form2);
         if (RunMode == rmSaver) {
+            if (hosted)
+                Application->SetHostWindow(host.window);
             Application->SetTitle("ミルカノン");
             Application->CreateForm(Form1);
         }

@@ -180,6 +180,11 @@ public:
     // The application's own window.
     HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TApplication*>(this)); }
     bool ShowInTaskbar() const { return showInTaskbar_; }
+    // A screen-saver host's window for the main form to draw in, instead of
+    // a window of its own: the form covers it, Screen is its size, and the
+    // host keeps the keyboard, the pointer and the cursor. Set before the
+    // main form is created.
+    void SetHostWindow(HWND window);
     void SetShowInTaskbar(bool show) { showInTaskbar_ = show; }
 
     // Destroys every form the application owns (at exit).

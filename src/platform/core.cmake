@@ -4,4 +4,5 @@ target_sources(nocta_platform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Seams.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenSaverHost.cpp
 )

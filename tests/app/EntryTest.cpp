@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Entry.h"
+#include "ScreenSaverHost.h"
 
 extern char** environ;
 
@@ -50,6 +51,57 @@ TEST(ModeOfArguments, OnlyTheFirstTwoCharactersOfTheFirstArgumentCount)
         SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
         EXPECT_EQ(ModeOfArguments(int(argv.size()) - 1, argv.data(), rmNone), c.mode);
     }
+}
+
+// What the screen-saver hosts ask for, ahead of the switches: their own
+// arguments mean the saver; the window is the one -window-id names, else the
+// one in XSCREENSAVER_WINDOW (hexadecimal or decimal).
+TEST(HostRequestOf, HostArgumentsAndTheWindowTheyName)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* environment;  // XSCREENSAVER_WINDOW, null: unset
+        bool saverArguments;
+        uintptr_t window;
+    };
+    const Case cases[] = {
+        {{"-root"}, "0x400007", true, 0x400007},
+        {{"--root"}, "4194311", true, 4194311},
+        {{"-root"}, nullptr, true, 0},
+        {{"/s"}, "0x2a", false, 42},
+        {{}, "0X2A", false, 42},
+        {{"/c"}, "0x2a", false, 42},
+        {{"-window-id", "0x1c00003"}, "0x2a", true, 0x1c00003},
+        {{"--window-id", "29360131"}, nullptr, true, 29360131},
+        // What is no window id: the switches decide, as for any argument.
+        {{"-window-id"}, nullptr, false, 0},
+        {{"-window-id", "0x"}, nullptr, false, 0},
+        {{"-window-id", "12ab"}, nullptr, false, 0},
+        {{"-window-id", "0"}, nullptr, false, 0},
+        {{"-window-id", "0x100000000"}, nullptr, false, 0},
+        {{"-root"}, "", true, 0},
+        {{"-root"}, "window", true, 0},
+        {{"-root"}, " 42", true, 0},
+        {{"/s", "-root"}, nullptr, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> argv{"nocta"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        argv.push_back(nullptr);
+        if (c.environment)
+            setenv("XSCREENSAVER_WINDOW", c.environment, 1);
+        else
+            unsetenv("XSCREENSAVER_WINDOW");
+        SCOPED_TRACE(::testing::Message()
+                     << (c.arguments.empty() ? "(none)" : c.arguments.front()) << " "
+                     << (c.arguments.size() > 1 ? c.arguments[1] : "") << " with "
+                     << (c.environment ? c.environment : "(unset)"));
+        const platform::HostRequest request =
+            platform::HostRequestOf(int(argv.size()) - 1, argv.data());
+        EXPECT_EQ(request.saverArguments, c.saverArguments);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(request.window), c.window);
+    }
+    unsetenv("XSCREENSAVER_WINDOW");
 }
 
 // Runs the program as a host would, with a private runtime and settings folder.

@@ -10,7 +10,9 @@
 
 #include <xcb/xcb.h>
 
+#include "Desktop.h"
 #include "FormWidget.h"
+#include "Host.h"
 #include "Resources.h"
 #include "SeamsAccess.h"
 #include "Termination.h"
@@ -151,10 +153,18 @@ void TApplication::FormCreated(TForm& form)
     form.AfterConstruction();
 }
 
+void TApplication::SetHostWindow(HWND window)
+{
+    platform::StartToolkit();
+    platform::StartHostWindow(reinterpret_cast<uintptr_t>(window));
+}
+
 void TApplication::Run()
 {
     if (!mainForm_)
         return;
+    if (QWidget* widget = platform::WidgetOf(mainForm_); widget && platform::Hosted())
+        platform::EmbedInHostWindow(*widget);
     mainForm_->Show();
     if (terminated_)
         return;
@@ -204,15 +214,13 @@ void TApplication::ResetForTesting()
 int32_t TScreen::Width() const
 {
     platform::StartToolkit();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().width() : 0;
+    return platform::PrimaryScreenRect().width();
 }
 
 int32_t TScreen::Height() const
 {
     platform::StartToolkit();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().height() : 0;
+    return platform::PrimaryScreenRect().height();
 }
 
 int32_t TScreen::PixelsPerInch() const

@@ -12,6 +12,7 @@
 #include "Desktop.h"
 #include "ExtCtrls.h"
 #include "FormWidget.h"
+#include "Host.h"
 #include "StdCtrls.h"
 
 namespace platform {
@@ -576,6 +577,10 @@ void TForm::Show()
         const QRect screen = platform::PrimaryScreenRect();
         SetBounds((screen.width() - Width()) / 2, (screen.height() - Height()) / 2, Width(),
                   Height());
+    }
+    if (platform::IsEmbedded(*widget)) {
+        widget->show();
+        return;
     }
     if (windowState_ == wsMaximized && borderStyle_ == bsNone) {
         // Without a window manager a full-screen request alone does not resize.

@@ -5,6 +5,7 @@
 
 #include "Desktop.h"
 #include "FormWidget.h"
+#include "Host.h"
 
 namespace {
 
@@ -81,7 +82,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     QWidget* widget = platform::WidgetOf(form);
     if (!widget)
         return FALSE;
-    if (insertAfter == HWND_TOPMOST && !(widget->windowFlags() & Qt::WindowStaysOnTopHint)) {
+    // In a host's window the host stacks the windows: ours only fills it.
+    const bool embedded = platform::IsEmbedded(*widget);
+    if (!embedded && insertAfter == HWND_TOPMOST &&
+        !(widget->windowFlags() & Qt::WindowStaysOnTopHint)) {
         const bool visible = widget->isVisible();
         widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         if (visible)
@@ -93,6 +97,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         const int width = (flags & SWP_NOSIZE) ? form->Width() : cx;
         const int height = (flags & SWP_NOSIZE) ? form->Height() : cy;
         form->SetBounds(left, top, width, height);
+    }
+    if ((flags & SWP_SHOWWINDOW) && embedded) {
+        widget->show();
+        return TRUE;
     }
     if (flags & SWP_SHOWWINDOW) {
         const bool coversScreen = form->BorderStyle() == bsNone &&

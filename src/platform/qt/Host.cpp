@@ -1,0 +1,126 @@
+// Drawing in a screen-saver host's window. The host (XScreenSaver, xsecurelock,
+// mate-screensaver, a settings dialog's preview) owns a window and names it
+// to its display module; the module puts a window of its own inside it. Qt
+// does this with a foreign QWindow as the parent of the widget's own native
+// window, sized by hand: the foreign window reports no size of its own.
+#include "Host.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include <cstdlib>
+
+#include "Forms.h"
+#include "Termination.h"
+#include "Xcb.h"
+
+namespace platform {
+namespace {
+
+xcb_window_t hostWindow = XCB_WINDOW_NONE;
+QSize hostSize;
+QPointer<QWidget> embedded;
+
+QSize GeometryOf(xcb_window_t window)
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection)
+        return {};
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
+    std::free(reply);
+    return size;
+}
+
+// The host's window going away ends the program as a signal would.
+class HostWatch final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == hostWindow)
+            RequestTermination();
+        return false;
+    }
+};
+
+// The host has the keyboard and the pointer; what reaches our window anyway
+// (a preview inside a settings window) is not ours to act on.
+class NoInput final : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            if (auto* widget = qobject_cast<QWidget*>(watched);
+                widget && embedded && (widget == embedded || embedded->isAncestorOf(widget)))
+                return true;
+            return false;
+        default:
+            return false;
+        }
+    }
+};
+
+}  // namespace
+
+bool Hosted()
+{
+    return hostWindow != XCB_WINDOW_NONE;
+}
+
+QSize HostWindowSize()
+{
+    return hostSize;
+}
+
+void StartHostWindow(uintptr_t window)
+{
+    hostWindow = xcb_window_t(window);
+    hostSize = GeometryOf(hostWindow);
+    xcb_connection_t* connection = QtConnection();
+    if (!connection)
+        return;
+    // Our own event mask on the host's window: its destruction.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, hostWindow, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    static HostWatch watch;
+    qApp->installNativeEventFilter(&watch);
+}
+
+void EmbedInHostWindow(QWidget& widget)
+{
+    if (!Hosted())
+        return;
+    embedded = &widget;
+    // Installed last, so that it sees the input before the forms' own filters.
+    static NoInput noInput;
+    qApp->installEventFilter(&noInput);
+    widget.setWindowFlags(Qt::FramelessWindowHint);
+    widget.winId();
+    if (QWindow* host = QWindow::fromWinId(WId(hostWindow)))
+        widget.windowHandle()->setParent(host);
+    widget.setGeometry(0, 0, hostSize.width(), hostSize.height());
+}
+
+bool IsEmbedded(const QWidget& widget)
+{
+    return embedded == &widget;
+}
+
+}  // namespace platform
