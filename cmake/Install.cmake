@@ -11,10 +11,33 @@ install(FILES "${NOCTA_ICON_DIR}/nocta.svg"
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/nocta.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 
+# The screen-saver hosts. XScreenSaver puts libexec/xscreensaver first on its modules' PATH, and
+# mate-screensaver takes a theme's command only from a few fixed folders, that one among them: a
+# link there makes the program a module of both. The theme entry is what the MATE and Xfce
+# screen-saver preferences list (as "screensavers-nocta"); the description is what XScreenSaver's
+# settings show. The entry names the link by its full path, so it is written at install time, when
+# the prefix is known (cpack installs under /usr, a plain install under /usr/local).
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/nocta-xscreensaver.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/xscreensaver/config" RENAME nocta.xml)
+file(RELATIVE_PATH NOCTA_MODULE_TARGET "/prefix/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver"
+     "/prefix/${CMAKE_INSTALL_BINDIR}/nocta")
+install(CODE "set(NOCTA_MODULE_TARGET \"${NOCTA_MODULE_TARGET}\")
+              set(NOCTA_LIBEXECDIR \"${CMAKE_INSTALL_LIBEXECDIR}\")
+              set(NOCTA_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+              set(NOCTA_THEME_TEMPLATE \"${PROJECT_SOURCE_DIR}/packaging/screensavers/nocta.desktop.in\")")
+install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/InstallHostModule.cmake")
+
 find_program(NOCTA_DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(NOCTA_TESTS AND NOCTA_DESKTOP_FILE_VALIDATE)
   add_test(NAME desktop_entry_is_valid
            COMMAND "${NOCTA_DESKTOP_FILE_VALIDATE}" "${PROJECT_SOURCE_DIR}/packaging/nocta.desktop")
+  # The theme entry as a /usr install writes it.
+  set(NOCTA_HOST_MODULE "/usr/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver/nocta")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/screensavers/nocta.desktop.in"
+                 "${PROJECT_BINARY_DIR}/packaging/screensavers/nocta.desktop" @ONLY)
+  add_test(NAME screensaver_theme_entry_is_valid
+           COMMAND "${NOCTA_DESKTOP_FILE_VALIDATE}"
+                   "${PROJECT_BINARY_DIR}/packaging/screensavers/nocta.desktop")
 endif()
 
 # The Debian package. Its library dependencies are read from the program by dpkg-shlibdeps
