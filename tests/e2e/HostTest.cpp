@@ -5,7 +5,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "ProgramTest.h"
 
@@ -29,6 +31,21 @@ std::string Hex(WindowId window)
     char text[32];
     std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(window));
     return text;
+}
+
+Rect Intersection(Rect a, Rect b)
+{
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width);
+    const int bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+bool NearRect(Rect a, Rect b, int slack)
+{
+    return std::abs(a.x - b.x) <= slack && std::abs(a.y - b.y) <= slack &&
+           std::abs(a.width - b.width) <= slack && std::abs(a.height - b.height) <= slack;
 }
 
 class HostTest : public ProgramTest {
@@ -80,6 +97,29 @@ TEST_F(HostTest, AHostsRootArgumentDrawsInTheWindowItNamesAndEndsOnSigterm)
     saver.Signal(SIGTERM);
     EXPECT_EQ(saver.WaitExit(5000ms), 0);
     EXPECT_EQ(Settings().Bytes(), kCounted);
+}
+
+// A preview smaller than the sprite shows what the layout puts there: the
+// sprite centred across and from the top, cut by the window's edges.
+TEST_F(HostTest, APreviewSmallerThanTheSpriteShowsTheSheepCutByItsEdges)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    Settings().Write(kStored);
+    const Rect area{300, 200, 200, 150};
+    const WindowId host = X().CreateWindow(area, kHostGrey);
+    Process& saver = StartNocta({"--window-id", std::to_string(host)});
+    // The front view's lines, from its 400 x 400 square placed at (-100, 0).
+    const Rect inkInWindow = Intersection(
+        {kFrontViewInk.x - 100, kFrontViewInk.y, kFrontViewInk.width, kFrontViewInk.height},
+        {0, 0, 200, 150});
+    ASSERT_TRUE(X().WaitForScreen(
+        [&](const Screenshot& s) {
+            const auto ink = Ink(s.Crop(area), {0, 0, area.width, area.height}, kDarkBlue);
+            return ink && NearRect(*ink, inkInWindow, 2);
+        },
+        15000ms, "the top of the front view across the small window"));
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitExit(5000ms), 0);
 }
 
 // A host starts one module per monitor at once: the first counts, the other
