@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "Windows.h"
+#include "WinApi.h"
 
 constexpr int32_t rmNone = 0;    // no window: preview and password requests
 constexpr int32_t rmConfig = 1;  // the settings dialog

@@ -1,7 +1,7 @@
 #include "Unit2.h"
 
 #include "Unit3.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 TForm2* Form2 = nullptr;
 

@@ -6,7 +6,7 @@
 
 #include "Classes.h"
 #include "Graphics.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace platform {
 // The toolkit's side of a control; each backend defines it.

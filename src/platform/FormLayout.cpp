@@ -101,7 +101,7 @@ private:
 
 void TForm::ReadLayoutResource(const String& resourceName, const platform::FormBindings& bindings)
 {
-    const auto data = platform::FindResource("FORM", resourceName);
+    const auto data = platform::ResourceBytes("FORM", resourceName);
     if (!data)
         throw Exception("フォーム " + resourceName + " のレイアウトがありません");
     const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());

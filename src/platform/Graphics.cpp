@@ -39,6 +39,7 @@ TColor ColorToRGB(TColor color)
     }
 }
 
+#if !defined(_WIN32)
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
 {
     if (denominator == 0)
@@ -55,6 +56,7 @@ int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
         return -1;
     return int32_t(quotient);
 }
+#endif
 
 // --- TFont -------------------------------------------------------------------
 

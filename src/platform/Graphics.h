@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "WinApi.h"
 
 // A colour value 0x00BBGGRR, or a system colour (high byte 0xFF) that
 // ColorToRGB resolves.
@@ -39,15 +40,18 @@ constexpr TColor clWindow = clSystemColor | 5;
 // A system colour's RGB value on this platform; other colours unchanged.
 TColor ColorToRGB(TColor color);
 
+enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = unsigned;
+using TFontCharset = uint8_t;
+
+#if !defined(_WIN32)  // the system's own on Windows
 // round(number * numerator / denominator), halves away from zero, without
 // intermediate overflow; -1 when the denominator is 0.
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator);
 
-enum TFontStyle : unsigned { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
-using TFontStyles = unsigned;
-using TFontCharset = uint8_t;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset SHIFTJIS_CHARSET = 128;
+#endif
 
 // A font as the controls use it. Height is the truth: negative for a
 // character height in pixels, as the form designer stores it; Size in points

@@ -15,8 +15,9 @@
 #include <vector>
 
 #include "SysUtils.h"
-#include "Windows.h"
+#include "WinApi.h"
 
+#if !defined(_WIN32)  // the system's own on Windows
 struct HKEY__;
 using HKEY = HKEY__*;
 // The one root this platform carries; OpenKey under any other fails.
@@ -28,6 +29,7 @@ constexpr DWORD REG_EXPAND_SZ = 2;
 constexpr DWORD REG_BINARY = 3;
 constexpr DWORD REG_DWORD = 4;
 constexpr DWORD REG_MULTI_SZ = 7;
+#endif
 
 class TRegistry {
 public:

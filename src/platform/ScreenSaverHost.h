@@ -5,7 +5,7 @@
 // passes "-window-id ID" (or "--window-id ID") instead.
 #pragma once
 
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace platform {
 

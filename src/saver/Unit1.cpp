@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Windows.h"
+#include "WinApi.h"
 
 TForm1* Form1 = nullptr;
 

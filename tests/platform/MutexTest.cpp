@@ -9,7 +9,7 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace {
 

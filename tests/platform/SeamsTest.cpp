@@ -10,7 +10,7 @@
 #include "Dialogs.h"
 #include "Seams.h"
 #include "SeamsAccess.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace {
 

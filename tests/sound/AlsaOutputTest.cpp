@@ -18,7 +18,7 @@
 #include "Resources.h"
 #include "TempFolder.h"
 #include "Wave.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ const fs::path kAlsaSupport = NOCTA_ALSA_SUPPORT_DIR;
 
 std::string ClipSamples(const char* name)
 {
-    const auto file = platform::FindResource("WAVE", name);
+    const auto file = platform::ResourceBytes("WAVE", name);
     const platform::ParsedWave parsed =
         file ? platform::ParseWave(*file, name) : platform::ParsedWave{};
     if (!parsed.ok()) return {};

@@ -10,7 +10,7 @@
 #include "Resources.h"
 #include "Seams.h"
 #include "Wave.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ private:
 std::vector<uint8_t> FixtureSamples()
 {
     // The fixture has the program's layout: its samples start after 58 bytes.
-    const auto file = platform::FindResource("WAVE", "MEE");
+    const auto file = platform::ResourceBytes("WAVE", "MEE");
     if (!file || file->size() < 58) return {};
     return {file->begin() + 58, file->end()};
 }

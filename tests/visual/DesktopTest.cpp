@@ -9,7 +9,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Testing.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "SeamsAccess.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace {
 

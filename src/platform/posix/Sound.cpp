@@ -13,7 +13,7 @@
 #include "SeamsAccess.h"
 #include "Termination.h"
 #include "Wave.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace platform {
 namespace {
@@ -130,7 +130,7 @@ BOOL PlaySoundA(LPCSTR name, HMODULE module, DWORD flags)
     if (platform::TerminationRequested()) return FALSE;
 
     platform::WaveClip clip;
-    if (const auto bytes = platform::FindResource("WAVE", platform::ResourceName(name))) {
+    if (const auto bytes = platform::ResourceBytes("WAVE", platform::ResourceName(name))) {
         platform::ParsedWave parsed = platform::ParseWave(*bytes, name);
         if (!parsed.ok()) return FALSE;
         clip = std::move(parsed.clip);

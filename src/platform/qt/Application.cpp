@@ -46,7 +46,7 @@ void KeepToolkitSettingsOutOfHome()
 QIcon ApplicationIcon()
 {
     QIcon icon;
-    if (const auto data = FindResource("ICON", "MAINICON")) {
+    if (const auto data = ResourceBytes("ICON", "MAINICON")) {
         QImage image;
         if (image.loadFromData(data->data(), int(data->size()), "ICO"))
             icon.addPixmap(QPixmap::fromImage(image));

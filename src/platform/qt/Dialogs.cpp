@@ -24,7 +24,7 @@
 #include "Peer.h"
 #include "Seams.h"
 #include "Termination.h"
-#include "Windows.h"
+#include "WinApi.h"
 
 namespace platform {
 

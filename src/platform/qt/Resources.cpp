@@ -7,7 +7,7 @@
 
 namespace platform {
 
-std::optional<std::span<const uint8_t>> FindResource(std::string_view type, std::string_view name)
+std::optional<std::span<const uint8_t>> ResourceBytes(std::string_view type, std::string_view name)
 {
     const QString path = QStringLiteral(":/nocta/%1/%2")
                              .arg(QString::fromUtf8(type.data(), qsizetype(type.size())),

@@ -1,5 +1,21 @@
 // The Win32 services the system uses, with their Win32 names and effects.
+//
+// On Windows these are the system's own: this header includes the real
+// <windows.h> and adds nothing, and a Win32 backend calls the real services.
+// Elsewhere it declares the same names, with the effects described here, for
+// a backend to implement. Either way the program sees one set of names.
 #pragma once
+
+#if defined(_WIN32)
+
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
+#include <windows.h>
+#include <mmsystem.h>
+#include <shellapi.h>
+
+#else
 
 #include <cstdint>
 
@@ -91,3 +107,5 @@ BOOL PlaySoundA(LPCSTR name, HMODULE module, DWORD flags);
 // operating system, then the part after "#"; then the system's version lines
 // and `otherText`. A null icon shows the system's icon.
 int ShellAboutA(HWND owner, LPCSTR title, LPCSTR otherText, HICON icon);
+
+#endif  // _WIN32
