@@ -18,6 +18,7 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/User.cpp
 )
 set_target_properties(nocta_platform PROPERTIES AUTOMOC OFF)
+target_link_libraries(nocta_platform PRIVATE Qt6::Widgets)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-xkb)
 target_link_libraries(nocta_platform PRIVATE PkgConfig::XCB)
