@@ -63,6 +63,11 @@ Environment NoctaTest::ProgramEnvironment() const
     environment["QT_QPA_PLATFORM"] = "xcb";
     if (!alsaConfig_.empty()) environment["ALSA_CONFIG_PATH"] = alsaConfig_.string();
     environment["NOCTA_ALSA_CAPTURE"] = (profile_.Sound() / kCaptureName).string();
+    // A session bus that is not there: without any, D-Bus starts one of its
+    // own for the program (dbus-launch, with dbus-x11 installed) that
+    // outlives the test. Tests that need a bus run under dbus-run-session.
+    environment["DBUS_SESSION_BUS_ADDRESS"] =
+        "unix:path=" + (profile_.RuntimeDir() / "no-bus").string();
     return environment;
 }
 

@@ -49,7 +49,8 @@ protected:
 
     // What a program started by the test sees: the base environment, the
     // profile's HOME and XDG folders, DISPLAY, QT_QPA_PLATFORM=xcb, the ALSA
-    // configuration and NOCTA_ALSA_CAPTURE for the file sink.
+    // configuration and NOCTA_ALSA_CAPTURE for the file sink, and a session
+    // bus address that leads nowhere.
     Environment ProgramEnvironment() const;
 
     // Starts a program with ProgramEnvironment() and its output in the
