@@ -33,8 +33,8 @@ std::atomic<SoundOutput*> testSoundOutput{nullptr};
 std::atomic<MessageSink*> testMessageSink{nullptr};
 std::atomic<MessageSink*> backendMessageSink{nullptr};
 
-std::mutex registryFileMutex;
-std::filesystem::path registryFileOverride;
+std::mutex registryRootMutex;
+std::string registryRootOverride;
 
 }  // namespace
 
@@ -46,19 +46,19 @@ MessageSink* SetMessageSink(MessageSink* sink) { return testMessageSink.exchange
 
 MessageSink* SetBackendMessageSink(MessageSink* sink) { return backendMessageSink.exchange(sink); }
 
-void SetRegistryFile(const std::filesystem::path& file)
+void SetRegistryRoot(const std::string& root)
 {
-    const std::lock_guard lock(registryFileMutex);
-    registryFileOverride = file;
+    const std::lock_guard lock(registryRootMutex);
+    registryRootOverride = root;
 }
 
-std::filesystem::path RegistryFile()
+std::string RegistryRoot()
 {
     {
-        const std::lock_guard lock(registryFileMutex);
-        if (!registryFileOverride.empty()) return registryFileOverride;
+        const std::lock_guard lock(registryRootMutex);
+        if (!registryRootOverride.empty()) return registryRootOverride;
     }
-    return DefaultRegistryFile();
+    return DefaultRegistryRoot();
 }
 
 Clock* CurrentClock()

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string>
 
@@ -48,10 +47,14 @@ public:
 };
 MessageSink* SetMessageSink(MessageSink* sink);
 
-// The file behind HKEY_CURRENT_USER. Empty restores the default location,
-// $XDG_CONFIG_HOME/nocta/registry.reg (XDG_CONFIG_HOME defaulting to ~/.config).
-void SetRegistryFile(const std::filesystem::path& file);
-std::filesystem::path RegistryFile();
+// Where the values of HKEY_CURRENT_USER are kept for this process, so that a
+// test never touches the user's own: the store's root as the backend names
+// it. On POSIX the REGEDIT4 file, by default $XDG_CONFIG_HOME/nocta/registry.reg
+// (XDG_CONFIG_HOME defaulting to ~/.config); on Windows a key below the real
+// HKEY_CURRENT_USER that stands in for it, by default none (the real root).
+// Empty restores the default.
+void SetRegistryRoot(const std::string& root);
+std::string RegistryRoot();
 
 }  // namespace platform
 

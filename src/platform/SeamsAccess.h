@@ -23,8 +23,9 @@ MessageSink* SetBackendMessageSink(MessageSink* sink);
 // (no GUI at all) the text goes to stderr so that it is not lost.
 void ShowMessageBox(MessageKind kind, const String& text);
 
-// The default file behind HKEY_CURRENT_USER, as the operating system layer
-// finds it (empty when no home folder can be found).
-std::filesystem::path DefaultRegistryFile();
+// The default root of the store behind HKEY_CURRENT_USER, as the operating
+// system layer finds it (on POSIX the file; empty when no home folder can be
+// found).
+std::string DefaultRegistryRoot();
 
 }  // namespace platform

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 class RegistryFile : public testing::Test {
 protected:
-    void SetUp() override { platform::SetRegistryFile(file_); }
-    void TearDown() override { platform::SetRegistryFile({}); }
+    void SetUp() override { platform::SetRegistryRoot(file_); }
+    void TearDown() override { platform::SetRegistryRoot({}); }
 
     const fs::path& file() const { return file_; }
 
@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RegistryFile, AStoreUnderARegularFileCannotBeWritten)
 {
     WriteBytes(file().parent_path() / "plain", "x");
-    platform::SetRegistryFile(file().parent_path() / "plain" / "registry.reg");
+    platform::SetRegistryRoot(file().parent_path() / "plain" / "registry.reg");
     TRegistry registry;
     EXPECT_FALSE(registry.OpenKey("\\Software\\Kelvane\\Nocta", true));
 }

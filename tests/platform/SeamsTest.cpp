@@ -97,24 +97,24 @@ INSTANTIATE_TEST_SUITE_P(Clips, WaveClipDuration,
                                          ClipCase{1, 8000, 8, 1, 1}, ClipCase{1, 8000, 16, 1, 0},
                                          ClipCase{1, 0, 8, 100, 0}, ClipCase{0, 8000, 8, 100, 0}));
 
-TEST(RegistryFileSeam, DefaultFollowsTheConfigFolderAndTheSeamWins)
+TEST(RegistryRootSeam, DefaultFollowsTheConfigFolderAndTheSeamWins)
 {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     const char* previous = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = previous ? previous : "";
 
     setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
-    EXPECT_EQ(platform::RegistryFile(), "/somewhere/config/nocta/registry.reg");
+    EXPECT_EQ(platform::RegistryRoot(), "/somewhere/config/nocta/registry.reg");
     setenv("XDG_CONFIG_HOME", "relative/is/ignored", 1);
     if (!home.empty()) {
-        EXPECT_EQ(platform::RegistryFile(), home + "/.config/nocta/registry.reg");
+        EXPECT_EQ(platform::RegistryRoot(), home + "/.config/nocta/registry.reg");
     }
-    platform::SetRegistryFile("/elsewhere/test.reg");
-    EXPECT_EQ(platform::RegistryFile(), "/elsewhere/test.reg");
-    platform::SetRegistryFile({});
+    platform::SetRegistryRoot("/elsewhere/test.reg");
+    EXPECT_EQ(platform::RegistryRoot(), "/elsewhere/test.reg");
+    platform::SetRegistryRoot({});
     unsetenv("XDG_CONFIG_HOME");
     if (!home.empty()) {
-        EXPECT_EQ(platform::RegistryFile(), home + "/.config/nocta/registry.reg");
+        EXPECT_EQ(platform::RegistryRoot(), home + "/.config/nocta/registry.reg");
     }
 
     if (previous) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);

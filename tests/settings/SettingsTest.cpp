@@ -33,13 +33,13 @@ class SettingsStore : public testing::Test {
 protected:
     void SetUp() override
     {
-        platform::SetRegistryFile(file_);
+        platform::SetRegistryRoot(file_);
         platform::SetMessageSink(&messages_);
     }
     void TearDown() override
     {
         platform::SetMessageSink(nullptr);
-        platform::SetRegistryFile({});
+        platform::SetRegistryRoot({});
     }
 
     // The registry holding `values` ("\"Name\"=..." lines) under our key.
@@ -342,7 +342,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteFailure{"FolderIsAFile",
                      [](const fs::path& file) {
                          WriteBytes(file.parent_path().parent_path() / "plain", "x");
-                         platform::SetRegistryFile(file.parent_path().parent_path() / "plain" /
+                         platform::SetRegistryRoot(file.parent_path().parent_path() / "plain" /
                                                    "registry.reg");
                      }},
         WriteFailure{"KeyOpensButWriteFails",

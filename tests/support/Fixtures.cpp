@@ -24,12 +24,12 @@ TempDir::~TempDir()
 
 PrivateRegistry::PrivateRegistry()
 {
-    platform::SetRegistryFile(File());
+    platform::SetRegistryRoot(File());
 }
 
 PrivateRegistry::~PrivateRegistry()
 {
-    platform::SetRegistryFile({});
+    platform::SetRegistryRoot({});
 }
 
 void PrivateRegistry::WriteFile(const std::string& text) const

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace platform {
 
-fs::path DefaultRegistryFile()
+std::string DefaultRegistryRoot()
 {
     // XDG base directories: a relative XDG_CONFIG_HOME is to be ignored.
     fs::path config;
@@ -45,7 +45,7 @@ fs::path DefaultRegistryFile()
         }
         config = fs::path(found->pw_dir) / ".config";
     }
-    return config / "nocta" / "registry.reg";
+    return (config / "nocta" / "registry.reg").string();
 }
 
 namespace registry {
@@ -186,7 +186,7 @@ std::optional<fs::path> RewriteTarget(const fs::path& file)
 // change cannot be made; an edit that changes nothing writes nothing.
 bool Modify(const std::function<bool(regedit4::Document&)>& edit)
 {
-    const fs::path file = RegistryFile();
+    const fs::path file = fs::path(RegistryRoot());
     if (file.empty()) return false;
     if (!EnsureFolder(file.has_parent_path() ? file.parent_path() : fs::path("."))) return false;
 
@@ -219,7 +219,7 @@ void SetWriteStageHook(WriteStageHook hook) { writeStageHook.store(hook); }
 
 bool OpenKey(const KeyPath& key, bool create)
 {
-    const auto document = Load(RegistryFile());
+    const auto document = Load(fs::path(RegistryRoot()));
     if (!document) return false;
     if (document->HasKey(key)) return true;
     if (!create) return false;
@@ -228,7 +228,7 @@ bool OpenKey(const KeyPath& key, bool create)
 
 std::optional<Value> QueryValue(const KeyPath& key, std::string_view name)
 {
-    const auto document = Load(RegistryFile());
+    const auto document = Load(fs::path(RegistryRoot()));
     if (!document) return std::nullopt;
     return document->Find(key, name);
 }
