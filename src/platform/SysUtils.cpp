@@ -1,13 +1,12 @@
-// The text and number conversions. Every parse is locale-independent: a
-// stored text must mean the same number whatever the user's locale says.
+// The text and number conversions. Every parse is locale-independent (the
+// standard library's character conversions, on every system): a stored text
+// must mean the same number whatever the user's locale says.
 #include "SysUtils.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <string_view>
 
 namespace {
@@ -39,12 +38,27 @@ std::string_view SkipLeadingBlanks(std::string_view text)
     throw EConvertError("'" + text + "' は浮動小数点数ではありません");
 }
 
-// The C locale, made once: strtod_l needs it to read "." as the separator
-// whatever LC_NUMERIC the process runs with.
-locale_t CLocale()
+// The power of ten of the first significant digit of a checked number text
+// ("0.05e3" gives 1), saturating; INT64_MIN for a text that is all zeros.
+int64_t LeadingPowerOfTen(std::string_view mantissa, std::string_view exponent)
 {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    int64_t power = std::numeric_limits<int64_t>::min();
+    for (size_t at = 0; at < mantissa.size(); ++at) {
+        if (mantissa[at] >= '1' && mantissa[at] <= '9') {
+            power = at < point ? int64_t(point - at - 1) : -int64_t(at - point);
+            break;
+        }
+    }
+    if (power == std::numeric_limits<int64_t>::min()) return power;
+    bool negative = false;
+    if (!exponent.empty() && (exponent.front() == '+' || exponent.front() == '-')) {
+        negative = exponent.front() == '-';
+        exponent.remove_prefix(1);
+    }
+    int64_t value = 0;
+    for (const char c : exponent) value = std::min<int64_t>(value * 10 + (c - '0'), 1'000'000'000);
+    return power + (negative ? -value : value);
 }
 
 }  // namespace
@@ -90,11 +104,13 @@ int32_t StrToInt(const String& text)
 
 double StrToFloat(const String& text)
 {
-    // Check the grammar first: strtod alone would also take "inf", "nan",
-    // hexadecimal floats and leading tabs.
+    // Check the grammar first: the conversion alone would also take "inf",
+    // "nan" and hexadecimal floats.
     const std::string_view number = SkipLeadingBlanks(text);
     size_t at = 0;
+    const bool negative = at < number.size() && number[at] == '-';
     if (at < number.size() && (number[at] == '+' || number[at] == '-')) ++at;
+    const size_t mantissaBegin = at;
     size_t mantissaDigits = 0;
     while (at < number.size() && IsDigit(number[at])) ++at, ++mantissaDigits;
     if (at < number.size() && number[at] == '.') {
@@ -102,24 +118,32 @@ double StrToFloat(const String& text)
         while (at < number.size() && IsDigit(number[at])) ++at, ++mantissaDigits;
     }
     if (mantissaDigits == 0) ThrowNotAFloat(text);
+    const std::string_view mantissa = number.substr(mantissaBegin, at - mantissaBegin);
+    std::string_view exponent;
     if (at < number.size() && (number[at] == 'e' || number[at] == 'E')) {
-        ++at;
+        const size_t exponentBegin = ++at;
         if (at < number.size() && (number[at] == '+' || number[at] == '-')) ++at;
         size_t exponentDigits = 0;
         while (at < number.size() && IsDigit(number[at])) ++at, ++exponentDigits;
         if (exponentDigits == 0) ThrowNotAFloat(text);
+        exponent = number.substr(exponentBegin, at - exponentBegin);
     }
     if (at != number.size()) ThrowNotAFloat(text);
 
-    const String checked(number);
-    errno = 0;
-    char* end = nullptr;
-    const double value = strtod_l(checked.c_str(), &end, CLocale());
-    // Too large for a double is not a number we can hold; too small rounds
-    // to zero or a subnormal, as the conversion gives it.
-    if (end != checked.c_str() + checked.size() || (errno == ERANGE && std::isinf(value))) {
-        ThrowNotAFloat(text);
+    // The standard library's conversion reads "." whatever the locale, but
+    // takes no plus sign.
+    const char* first = number.data() + (negative ? 0 : mantissaBegin);
+    const char* last = number.data() + number.size();
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
+    if (end != last) ThrowNotAFloat(text);
+    if (error == std::errc::result_out_of_range) {
+        // Too large for a double is not a number we can hold; too small
+        // rounds to zero.
+        if (LeadingPowerOfTen(mantissa, exponent) > 0) ThrowNotAFloat(text);
+        return negative ? -0.0 : 0.0;
     }
+    if (error != std::errc()) ThrowNotAFloat(text);
     return value;
 }
 
