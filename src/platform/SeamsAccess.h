@@ -19,6 +19,9 @@ SoundOutput* CurrentSoundOutput();
 // previous one. A test sink set through SetMessageSink takes precedence.
 MessageSink* SetBackendMessageSink(MessageSink* sink);
 
+// The backend's own sound output, which PlaySoundA uses when no test output is set.
+SoundOutput& SystemSoundOutput();
+
 // Shows a message box: on the test sink if set, else on the backend's, else
 // (no GUI at all) the text goes to stderr so that it is not lost.
 void ShowMessageBox(MessageKind kind, const String& text);
