@@ -62,7 +62,7 @@ QMargins FrameMargins(const TForm& form, QWidget* widget);
 void RememberFrame(const TForm& form, const QMargins& margins);
 
 // The platform's virtual-key code of a Qt key (letters and digits are their
-// upper-case ASCII codes).
+// upper-case ASCII codes), 0 for a key that has none.
 WORD VirtualKeyOf(int qtKey);
 
 }  // namespace platform

@@ -23,9 +23,13 @@ WORD VirtualKeyOf(int qtKey)
         return WORD(qtKey);
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
         return WORD(0x70 + (qtKey - Qt::Key_F1));
+    // Every other key by name. Qt's codes for the rest are characters or
+    // numbers of its own that overlap the virtual keys (',' is 0x2C, which is
+    // Print Screen), so a key without an entry has no virtual key: 0.
     switch (qtKey) {
     case Qt::Key_Backspace: return 0x08;
     case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
+    case Qt::Key_Clear: return 0x0C;
     case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
     case Qt::Key_Shift: return 0x10;
     case Qt::Key_Control: return 0x11;
@@ -42,9 +46,21 @@ WORD VirtualKeyOf(int qtKey)
     case Qt::Key_Up: return 0x26;
     case Qt::Key_Right: return 0x27;
     case Qt::Key_Down: return 0x28;
+    case Qt::Key_Print: return 0x2C;
     case Qt::Key_Insert: return 0x2D;
     case Qt::Key_Delete: return 0x2E;
-    default: return WORD(qtKey & 0xFFFF);
+    case Qt::Key_Help: return 0x2F;
+    case Qt::Key_Meta: return 0x5B;
+    case Qt::Key_Menu: return 0x5D;
+    case Qt::Key_NumLock: return 0x90;
+    case Qt::Key_ScrollLock: return 0x91;
+    // The four punctuation keys that have the same virtual key on every
+    // keyboard layout.
+    case Qt::Key_Plus: return 0xBB;
+    case Qt::Key_Comma: return 0xBC;
+    case Qt::Key_Minus: return 0xBD;
+    case Qt::Key_Period: return 0xBE;
+    default: return 0;
     }
 }
 

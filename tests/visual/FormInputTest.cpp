@@ -1,0 +1,74 @@
+// What a form makes of the user's keys and clicks: the virtual keys its
+// handlers get, the dialog keys that press buttons, and clicks on a radio
+// group.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "Testing.h"
+#include "WinApi.h"
+
+namespace {
+
+class FormInputTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::testing::ResetApplication(); }
+
+    TForm& MakeForm()
+    {
+        auto* form = new TForm(Application);
+        form->SetBorderStyle(bsSingle);
+        form->SetBounds(10, 10, 300, 200);
+        return *form;
+    }
+};
+
+TEST_F(FormInputTest, KeysReachTheHandlersAsTheirVirtualKeysAndOthersAsNone)
+{
+    struct Case {
+        const char* what;
+        int qtKey;
+        WORD key;
+    };
+    const Case cases[] = {
+        {"A", 0x41, 0x41},
+        {"7", 0x37, 0x37},
+        {"F1", 0x01000030, 0x70},
+        {"Return", 0x01000004, 0x0D},
+        {"Page Down", 0x01000017, 0x22},
+        {"Left", 0x01000012, 0x25},
+        {"Meta", 0x01000022, 0x5B},
+        {"Num Lock", 0x01000025, 0x90},
+        {"Print", 0x01000009, 0x2C},
+        {"','", 0x2C, 0xBC},
+        {"'.'", 0x2E, 0xBE},
+        {"'!', which has no key of its own", 0x21, 0},
+        {"'%'", 0x25, 0},
+        {"a media key", 0x01000080, 0},
+    };
+    TForm& form = MakeForm();
+    std::vector<WORD> down;
+    std::vector<WORD> up;
+    form.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { down.push_back(key); };
+    form.OnKeyUp = [&](TObject*, WORD& key, TShiftState) { up.push_back(key); };
+    form.Show();
+    for (const bool preview : {false, true}) {
+        form.SetKeyPreview(preview);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (preview ? ", key preview" : ""));
+            down.clear();
+            up.clear();
+            platform::testing::KeyPress(form, c.qtKey);
+            platform::testing::KeyRelease(form, c.qtKey);
+            EXPECT_EQ(down, std::vector<WORD>{c.key});
+            EXPECT_EQ(up, std::vector<WORD>{c.key});
+        }
+    }
+}
+
+}  // namespace
