@@ -71,4 +71,24 @@ TEST_F(FormInputTest, KeysReachTheHandlersAsTheirVirtualKeysAndOthersAsNone)
     }
 }
 
+TEST_F(FormInputTest, TheKeypadsEnterPressesTheDefaultButtonAsEnterDoes)
+{
+    TForm& form = MakeForm();
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 10, 80, 24);
+    button->SetDefault(true);
+    button->SetTabStop(false);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    int keys = 0;
+    form.OnKeyDown = [&](TObject*, WORD&, TShiftState) { ++keys; };
+    form.Show();
+    platform::testing::KeyPress(form, platform::testing::kKeyReturn);
+    EXPECT_EQ(clicks, 1);
+    platform::testing::KeypadKeyPress(form, platform::testing::kKeyEnter);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(keys, 0) << "a key that pressed a button is not the form's";
+}
+
 }  // namespace

@@ -332,7 +332,8 @@ bool FormWidget::DialogKey(int qtKey)
 
 void FormWidget::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() == Qt::NoModifier && DialogKey(event->key())) {
+    // The keypad's Enter comes with the keypad modifier, and is Enter all the same.
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && DialogKey(event->key())) {
         event->accept();
         return;
     }

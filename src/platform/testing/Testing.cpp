@@ -57,11 +57,12 @@ void SendMouse(TForm& form, QEvent::Type type, int x, int y, Qt::MouseButton but
     QCoreApplication::processEvents();
 }
 
-void SendKey(TForm& form, QEvent::Type type, int qtKey, bool autoRepeat)
+void SendKey(TForm& form, QEvent::Type type, int qtKey, bool autoRepeat,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget& widget = WindowWidget(form);
     QWidget* target = widget.focusWidget() ? widget.focusWidget() : &widget;
-    QKeyEvent event(type, qtKey, Qt::NoModifier, QString(), autoRepeat);
+    QKeyEvent event(type, qtKey, modifiers, QString(), autoRepeat);
     QCoreApplication::sendEvent(target, &event);
     QCoreApplication::processEvents();
 }
@@ -97,6 +98,11 @@ void KeyPress(TForm& form, int qtKey, bool autoRepeat)
 void KeyRelease(TForm& form, int qtKey, bool autoRepeat)
 {
     SendKey(form, QEvent::KeyRelease, qtKey, autoRepeat);
+}
+
+void KeypadKeyPress(TForm& form, int qtKey)
+{
+    SendKey(form, QEvent::KeyPress, qtKey, false, Qt::KeypadModifier);
 }
 
 void SetPointer(int x, int y)

@@ -20,6 +20,8 @@ void Click(TForm& form, int x, int y, TMouseButton button);
 // `autoRepeat` marks the repeats of a key held down.
 void KeyPress(TForm& form, int qtKey, bool autoRepeat = false);
 void KeyRelease(TForm& form, int qtKey, bool autoRepeat = false);
+// A key of the numeric keypad: Qt marks it with the keypad modifier.
+void KeypadKeyPress(TForm& form, int qtKey);
 
 // Moves the pointer (what GetCursorPos reports next).
 void SetPointer(int x, int y);
@@ -60,6 +62,7 @@ constexpr int kKeyA = 0x41;
 constexpr int kKeySpace = 0x20;
 constexpr int kKeyTab = 0x01000001;
 constexpr int kKeyReturn = 0x01000004;
+constexpr int kKeyEnter = 0x01000005;  // the keypad's
 constexpr int kKeyEscape = 0x01000000;
 
 }  // namespace platform::testing
