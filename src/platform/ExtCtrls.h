@@ -122,10 +122,15 @@ public:
     int32_t ItemIndex() const { return itemIndex_; }
     void SetItemIndex(int32_t index);
 
+    void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
+    // Raises OnClick, except for the user's click beside the items (on the
+    // caption, the frame or below the last item).
+    void Click() override;
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 
 private:
     std::vector<String> items_;
     int32_t itemIndex_ = -1;
+    bool releasedBesideItems_ = false;  // the latest click's release missed every item
 };

@@ -91,4 +91,40 @@ TEST_F(FormInputTest, TheKeypadsEnterPressesTheDefaultButtonAsEnterDoes)
     EXPECT_EQ(keys, 0) << "a key that pressed a button is not the form's";
 }
 
+TEST_F(FormInputTest, ARadioGroupRaisesOnClickForItsItemsNotForItsCaption)
+{
+    TForm& form = MakeForm();
+    auto* group = new TRadioGroup(&form);
+    group->SetParent(&form);
+    group->SetBounds(10, 20, 200, 100);
+    group->SetCaption("グループ");
+    group->SetItems({"one", "two", "three"});
+    int clicks = 0;
+    group->OnClick = [&](TObject*) { ++clicks; };
+    form.Show();
+    // The items share what the caption leaves: 16 pixels down, 4 at the bottom.
+    const int itemHeight = (100 - 16 - 4) / 3;
+    struct Case {
+        const char* what;
+        int y;  // in the group
+        int clicks;
+        int itemIndex;
+    };
+    const Case cases[] = {
+        {"the caption", 5, 0, -1},
+        {"the second item", 16 + itemHeight + itemHeight / 2, 1, 1},
+        {"the caption again", 2, 1, 1},
+        {"below the last item", 16 + 3 * itemHeight + 1, 1, 1},
+        {"the first item", 16 + itemHeight / 2, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::testing::Click(form, 10 + 100, 20 + c.y, TMouseButton::mbLeft);
+        EXPECT_EQ(clicks, c.clicks);
+        EXPECT_EQ(group->ItemIndex(), c.itemIndex);
+    }
+    group->Click();
+    EXPECT_EQ(clicks, 3) << "the program's own Click raises OnClick";
+}
+
 }  // namespace

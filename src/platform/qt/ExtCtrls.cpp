@@ -1,4 +1,6 @@
 // Shapes, panels and radio groups.
+#include <utility>
+
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -146,14 +148,32 @@ void TRadioGroup::SetItemIndex(int32_t index)
     Invalidate();
 }
 
+void TRadioGroup::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+{
+    releasedBesideItems_ = false;
+    TGroupBox::MouseDown(button, shift, x, y);
+}
+
 void TRadioGroup::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
 {
+    releasedBesideItems_ = false;
     TGroupBox::MouseUp(button, shift, x, y);
-    const int height = ItemHeight(*this);
-    if (button != TMouseButton::mbLeft || height == 0 || y < kFirstItemTop)
+    if (button != TMouseButton::mbLeft)
         return;
-    const int32_t index = (y - kFirstItemTop) / height;
+    const int height = ItemHeight(*this);
+    const int32_t index = height == 0 || y < kFirstItemTop ? -1 : (y - kFirstItemTop) / height;
+    if (index < 0 || index >= int32_t(items_.size())) {
+        // Released outside the group, it is no click at all.
+        releasedBesideItems_ = x >= 0 && y >= 0 && x < Width() && y < Height();
+        return;
+    }
     // The click that follows raises OnClick.
-    if (index < int32_t(items_.size()))
-        SetItemIndex(index);
+    SetItemIndex(index);
+}
+
+void TRadioGroup::Click()
+{
+    if (std::exchange(releasedBesideItems_, false))
+        return;
+    TGroupBox::Click();
 }
