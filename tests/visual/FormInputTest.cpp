@@ -127,4 +127,43 @@ TEST_F(FormInputTest, ARadioGroupRaisesOnClickForItsItemsNotForItsCaption)
     EXPECT_EQ(clicks, 3) << "the program's own Click raises OnClick";
 }
 
+TEST_F(FormInputTest, WindowsStayOutOfTheTaskbarWhileTheApplicationsWindowIsHidden)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TForm&)> show;
+    };
+    const Case cases[] = {
+        {"Show", [](TForm& form) { form.Show(); }},
+        {"Visible", [](TForm& form) { form.SetVisible(true); }},
+        {"ShowModal",
+         [](TForm& form) {
+             TTimer close(nullptr);
+             close.SetInterval(1);
+             bool skipped = false;
+             close.SetOnTimer([&](TObject*) {
+                 close.SetEnabled(false);
+                 skipped = platform::testing::SkipsTaskbar(form);
+                 form.SetModalResult(mrOk);
+             });
+             EXPECT_EQ(form.ShowModal(), mrOk);
+             EXPECT_EQ(skipped, !Application->ShowInTaskbar()) << "while it was up";
+         }},
+        {"SetWindowPos",
+         [](TForm& form) {
+             SetWindowPos(form.Handle(), HWND_TOPMOST, 0, 0, 100, 100, SWP_SHOWWINDOW);
+         }},
+    };
+    for (const bool inTaskbar : {true, false}) {
+        ShowWindow(Application->Handle(), inTaskbar ? SW_SHOW : SW_HIDE);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (inTaskbar ? ", in the taskbar" : ", hidden"));
+            TForm& form = MakeForm();
+            c.show(form);
+            EXPECT_EQ(platform::testing::SkipsTaskbar(form), !inTaskbar);
+            delete &form;
+        }
+    }
+}
+
 }  // namespace

@@ -610,6 +610,7 @@ void TForm::Show()
     }
     widget->raise();
     widget->activateWindow();
+    platform::FollowTaskbarEntry(*widget);
 }
 
 void TForm::Hide()

@@ -68,6 +68,11 @@ std::function<void()>& PumpObserver();
 
 // Asks the window manager to keep a shown window out of the taskbar.
 void SkipTaskbar(QWidget& window);
+// Whether SkipTaskbar was asked for the window.
+bool SkipsTaskbar(const QWidget& window);
+// A window just shown stays out of the taskbar while the application's own
+// window does (ShowWindow(Application->Handle(), SW_HIDE)).
+void FollowTaskbarEntry(QWidget& window);
 // Makes a held key repeat as presses alone, so that every release is real.
 void UseDetectableAutoRepeat();
 // Sends what the toolkit has asked of the display server so far.

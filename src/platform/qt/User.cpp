@@ -33,6 +33,12 @@ void ResetCursorCount()
     cursorHidden = false;
 }
 
+void FollowTaskbarEntry(QWidget& window)
+{
+    if (!Application->ShowInTaskbar() && !IsEmbedded(window))
+        SkipTaskbar(window);
+}
+
 }  // namespace platform
 
 BOOL GetCursorPos(POINT* point)
@@ -114,8 +120,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
             widget->show();
         widget->raise();
         widget->activateWindow();
-        if (!Application->ShowInTaskbar())
-            platform::SkipTaskbar(*widget);
+        platform::FollowTaskbarEntry(*widget);
     }
     return TRUE;
 }

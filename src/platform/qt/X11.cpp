@@ -36,10 +36,25 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
     return atom;
 }
 
+namespace {
+
+// Marks a window that was asked to stay out of the taskbar, as tests see it.
+constexpr char kSkipsTaskbar[] = "noctaSkipsTaskbar";
+
+}  // namespace
+
+bool SkipsTaskbar(const QWidget& window)
+{
+    return window.property(kSkipsTaskbar).toBool();
+}
+
 void SkipTaskbar(QWidget& window)
 {
+    if (!window.isVisible())
+        return;
+    window.setProperty(kSkipsTaskbar, true);
     xcb_connection_t* connection = QtConnection();
-    if (!connection || !window.isVisible())
+    if (!connection)
         return;
     const xcb_window_t id = xcb_window_t(window.winId());
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;

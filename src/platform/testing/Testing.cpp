@@ -176,6 +176,11 @@ bool IsShownFullScreen(TForm& form)
     return WindowWidget(form).isFullScreen();
 }
 
+bool SkipsTaskbar(TForm& form)
+{
+    return platform::SkipsTaskbar(WindowWidget(form));
+}
+
 void ResetApplication()
 {
     Application->ResetForTesting();

@@ -52,6 +52,8 @@ bool CursorHidden();
 bool IsTopmost(TForm& form);
 bool IsFrameless(TForm& form);
 bool IsShownFullScreen(TForm& form);
+// Whether the window manager was asked to keep the form out of the taskbar.
+bool SkipsTaskbar(TForm& form);
 
 // Destroys every form and clears the application's termination, so that the
 // next test starts as a program does.
