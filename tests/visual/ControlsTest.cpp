@@ -2,6 +2,10 @@
 // to their palette, and which fonts stand in for the Japanese Windows ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "Testing.h"
@@ -121,6 +125,95 @@ TEST(Bitmap, TransparentBitmapLeavesItsBottomLeftColourUndrawn)
     EXPECT_EQ(image.At(1, 1), 0xFF808080u);
     bitmap.SetTransparent(false);
     EXPECT_EQ(bitmap.Render().At(0, 0), 0xFF000000u);
+}
+
+// A BMP file of `bits` per pixel, `width` x `height`: with `palette`
+// (0x00RRGGBB entries) `pixels` are indices into it, without one colours.
+std::vector<uint8_t> BmpFile(int bits, int width, int height, const std::vector<uint32_t>& palette,
+                             const std::vector<uint32_t>& pixels)
+{
+    std::vector<uint8_t> file;
+    const auto put = [&file](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file.push_back(uint8_t(value >> (8 * i)));
+    };
+    const int rowBytes = (width * bits + 31) / 32 * 4;
+    const uint32_t offset = 14 + 40 + 4 * uint32_t(palette.size());
+    put('B' | 'M' << 8, 2);
+    put(offset + uint32_t(rowBytes * height), 4);
+    put(0, 4);
+    put(offset, 4);
+    for (const auto& [value, bytes] :
+         {std::pair{40u, 4}, {uint32_t(width), 4}, {uint32_t(height), 4}, {1u, 2},
+          {uint32_t(bits), 2}, {0u, 4}, {uint32_t(rowBytes * height), 4}, {2835u, 4}, {2835u, 4},
+          {uint32_t(palette.size()), 4}, {0u, 4}})
+        put(value, bytes);
+    for (uint32_t entry : palette)
+        put(entry, 4);  // blue, green, red, 0
+    for (int y = height - 1; y >= 0; --y) {  // bottom row first
+        std::vector<uint8_t> row(size_t(rowBytes), 0);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t pixel = pixels[size_t(y * width + x)];
+            if (bits == 24) {
+                row[size_t(3 * x)] = uint8_t(pixel);
+                row[size_t(3 * x + 1)] = uint8_t(pixel >> 8);
+                row[size_t(3 * x + 2)] = uint8_t(pixel >> 16);
+            } else {
+                const int bit = x * bits;
+                row[size_t(bit / 8)] |= uint8_t(pixel << (8 - bits - bit % 8));
+            }
+        }
+        file.insert(file.end(), row.begin(), row.end());
+    }
+    return file;
+}
+
+TColor ColorOfRgb(uint32_t rgb)
+{
+    return TColor((rgb >> 16) & 0xFF) | TColor(rgb & 0xFF00) | TColor(rgb & 0xFF) << 16;
+}
+
+TEST(Bitmap, BmpFilesKeepTheirBitsPerPixelAndTheirOwnPalette)
+{
+    struct Case {
+        int bits;
+        TPixelFormat format;
+        size_t colours;  // in the palette
+    };
+    for (const Case& c : {Case{1, pf1bit, 2}, Case{4, pf4bit, 16}, Case{8, pf8bit, 20},
+                          Case{24, pf24bit, 0}}) {
+        SCOPED_TRACE(c.bits);
+        std::vector<uint32_t> palette;
+        for (size_t i = 0; i < c.colours; ++i)
+            palette.push_back(uint32_t(0x102030 + 0x0B0501 * i));
+        // Four pixels: palette indices, or for 24 bits colours of their own.
+        std::vector<uint32_t> pixels = {0, 1, 1, 0};
+        if (c.colours > 2)
+            pixels = {3, uint32_t(c.colours - 1), 0, 5};
+        if (c.bits == 24)
+            pixels = {0x112233, 0xA0B0C0, 0x000000, 0xFFFFFF};
+        const std::vector<uint8_t> file = BmpFile(c.bits, 2, 2, palette, pixels);
+        TBitmap bitmap;
+        bitmap.LoadFromData(file);
+        EXPECT_EQ(bitmap.PixelFormat(), c.format);
+        // The file's colours, in any order: a two-colour palette may come
+        // out with its entries swapped.
+        std::vector<TColor> expectedPalette;
+        for (uint32_t entry : palette)
+            expectedPalette.push_back(ColorOfRgb(entry));
+        std::vector<TColor> kept = bitmap.Palette();
+        std::sort(kept.begin(), kept.end());
+        std::sort(expectedPalette.begin(), expectedPalette.end());
+        EXPECT_EQ(kept, expectedPalette);
+        ASSERT_EQ(bitmap.Width(), 2);
+        ASSERT_EQ(bitmap.Height(), 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) {
+                const uint32_t pixel = pixels[size_t(y * 2 + x)];
+                EXPECT_EQ(bitmap.Pixel(x, y), ColorOfRgb(c.bits == 24 ? pixel : palette[pixel]))
+                    << x << ", " << y;
+            }
+    }
 }
 
 TEST(Canvas, StretchDrawScalesByNearestPixelAndKeepsWhatIsTransparent)

@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include "Graphics.h"
+#include "ImageHeaders.h"
 #include "Peer.h"
 
 namespace platform {
@@ -70,19 +71,22 @@ void TBitmap::LoadFromData(std::span<const uint8_t> data)
     if (images.empty())
         throw Exception("ビットマップを読み込めません");
     const QImage& image = images.front();
-    switch (image.depth()) {
+    switch (platform::BmpBitsPerPixel(data)) {
     case 1:
         SetPixelFormat(pf1bit);
         break;
     case 4:
         SetPixelFormat(pf4bit);
         break;
+    case 8:
+        SetPixelFormat(pf8bit);
+        break;
     default:
         SetPixelFormat(pf24bit);
         break;
     }
-    if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB ||
-        image.format() == QImage::Format_Indexed8) {
+    // A palette format keeps the file's own palette; 24 bits keep every colour.
+    if (PixelFormat() != pf24bit && !image.colorTable().isEmpty()) {
         palette_.clear();
         reduced_ = {};
         for (QRgb entry : image.colorTable())
