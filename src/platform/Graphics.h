@@ -211,7 +211,8 @@ private:
     TBitmap& bitmap_;
 };
 
-// An icon file's best image at its largest size, with its mask as alpha.
+// An icon file's image at the system's icon size, 32 x 32 (or the size
+// nearest to it), of the greatest colour depth there, with its mask as alpha.
 class TIcon : public TGraphic {
 public:
     TIcon() { SetTransparent(true); }

@@ -216,6 +216,97 @@ TEST(Bitmap, BmpFilesKeepTheirBitsPerPixelAndTheirOwnPalette)
     }
 }
 
+struct IconImage {
+    int size;  // width and height
+    int bits;  // per pixel
+    uint32_t rgb;  // every pixel's colour, 0x00RRGGBB
+};
+
+// An icon file of opaque single-colour images, in the order given.
+std::vector<uint8_t> IconFile(const std::vector<IconImage>& images)
+{
+    std::vector<uint8_t> file;
+    const auto put = [](std::vector<uint8_t>& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(value >> (8 * i)));
+    };
+    std::vector<std::vector<uint8_t>> data;
+    for (const IconImage& image : images) {
+        std::vector<uint8_t>& out = data.emplace_back();
+        const uint32_t colours = image.bits <= 8 ? 1u << image.bits : 0;
+        for (const auto& [value, bytes] :
+             {std::pair{40u, 4}, {uint32_t(image.size), 4}, {uint32_t(2 * image.size), 4},
+              {1u, 2}, {uint32_t(image.bits), 2}, {0u, 4}, {0u, 4}, {0u, 4}, {0u, 4},
+              {colours, 4}, {0u, 4}})
+            put(out, value, bytes);
+        for (uint32_t i = 0; i < colours; ++i)
+            put(out, i == 0 ? image.rgb : 0, 4);  // every pixel is entry 0
+        const int rowBytes = (image.size * image.bits + 31) / 32 * 4;
+        for (int y = 0; y < image.size; ++y) {
+            std::vector<uint8_t> row(size_t(rowBytes), 0);
+            for (int x = 0; image.bits >= 24 && x < image.size; ++x) {
+                const size_t at = size_t(x * image.bits / 8);
+                row[at] = uint8_t(image.rgb);
+                row[at + 1] = uint8_t(image.rgb >> 8);
+                row[at + 2] = uint8_t(image.rgb >> 16);
+                if (image.bits == 32)
+                    row[at + 3] = 0xFF;
+            }
+            out.insert(out.end(), row.begin(), row.end());
+        }
+        const int maskBytes = (image.size + 31) / 32 * 4;
+        out.insert(out.end(), size_t(maskBytes * image.size), 0);  // all drawn
+    }
+    put(file, 0, 2);
+    put(file, 1, 2);
+    put(file, uint32_t(images.size()), 2);
+    uint32_t offset = 6 + 16 * uint32_t(images.size());
+    for (size_t i = 0; i < images.size(); ++i) {
+        const IconImage& image = images[i];
+        file.push_back(uint8_t(image.size));
+        file.push_back(uint8_t(image.size));
+        file.push_back(uint8_t(image.bits <= 4 ? 1 << image.bits : 0));
+        file.push_back(0);
+        put(file, 1, 2);
+        put(file, uint32_t(image.bits), 2);
+        put(file, uint32_t(data[i].size()), 4);
+        put(file, offset, 4);
+        offset += uint32_t(data[i].size());
+    }
+    for (const std::vector<uint8_t>& image : data)
+        file.insert(file.end(), image.begin(), image.end());
+    return file;
+}
+
+TEST(Icon, HoldsTheImageNearest32PixelsOfTheGreatestDepthThere)
+{
+    struct Case {
+        const char* what;
+        std::vector<IconImage> images;
+        int size;
+        uint32_t rgb;
+    };
+    const Case cases[] = {
+        {"32 between smaller and larger ones",
+         {{16, 8, 0x101010}, {32, 4, 0x800000}, {48, 32, 0x202020}}, 32, 0x800000},
+        {"the deeper of two at 32, the shallower first",
+         {{32, 4, 0x000080}, {32, 8, 0x008000}, {32, 32, 0x00C0C0}, {32, 24, 0x808000}}, 32,
+         0x00C0C0},
+        {"the one nearer 32 when none is 32", {{48, 32, 0x303030}, {24, 8, 0x008080}}, 24,
+         0x008080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TIcon icon;
+        icon.LoadFromData(IconFile(c.images));
+        EXPECT_EQ(icon.Width(), c.size);
+        EXPECT_EQ(icon.Height(), c.size);
+        const ArgbImage image = icon.Render();
+        ASSERT_EQ(image.width, c.size);
+        EXPECT_EQ(image.At(c.size / 2, c.size / 2), 0xFF000000u | c.rgb);
+    }
+}
+
 TEST(Canvas, StretchDrawScalesByNearestPixelAndKeepsWhatIsTransparent)
 {
     TBitmap source;

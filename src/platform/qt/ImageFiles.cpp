@@ -1,4 +1,6 @@
 // Icon and bitmap files, read with Qt's image readers.
+#include <optional>
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -55,14 +57,17 @@ void TIcon::LoadFromData(std::span<const uint8_t> data)
 ArgbImage TIcon::ImageForSize(int32_t size) const
 {
     const std::vector<QImage> images = ReadAll(data_, "ICO");
-    const QImage* best = nullptr;
-    const auto score = [size](const QImage& image) {
-        return std::pair(std::abs(image.width() - size), -image.depth());
+    // Qt reads every image as 32-bit ARGB: the depth is the file's.
+    const std::vector<int> bits = platform::IconBitsPerPixel(data_);
+    const auto score = [&](size_t i) {
+        const int depth = bits.size() == images.size() ? bits[i] : images[i].depth();
+        return std::pair(std::abs(images[i].width() - size), -depth);
     };
-    for (const QImage& image : images)
-        if (!best || score(image) < score(*best))
-            best = &image;
-    return best ? ArgbOf(*best) : ArgbImage{};
+    std::optional<size_t> best;
+    for (size_t i = 0; i < images.size(); ++i)
+        if (!best || score(i) < score(*best))
+            best = i;
+    return best ? ArgbOf(images[*best]) : ArgbImage{};
 }
 
 void TBitmap::LoadFromData(std::span<const uint8_t> data)
