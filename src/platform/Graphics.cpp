@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace {
 
@@ -322,4 +323,47 @@ void TPicture::SetGraphic(const TGraphic* graphic)
     graphic_ = graphic ? graphic->Clone() : nullptr;
     if (OnChange)
         OnChange();
+}
+
+// --- TIcon -------------------------------------------------------------------
+
+namespace {
+
+// Every icon alive, by its handle (its address), so that a handle that names
+// none is told from one that does. Never destroyed: icons of static objects
+// may outlive any static set.
+std::set<const void*>& LiveIcons()
+{
+    static auto* icons = new std::set<const void*>;
+    return *icons;
+}
+
+}  // namespace
+
+TIcon::TIcon()
+{
+    SetTransparent(true);
+    LiveIcons().insert(this);
+}
+
+TIcon::TIcon(const TIcon& other) : TGraphic(other), data_(other.data_), image_(other.image_)
+{
+    LiveIcons().insert(this);
+}
+
+TIcon::~TIcon()
+{
+    LiveIcons().erase(this);
+}
+
+HICON TIcon::Handle() const
+{
+    return reinterpret_cast<HICON>(const_cast<TIcon*>(this));
+}
+
+const TIcon* platform::IconOfHandle(HICON icon)
+{
+    if (!icon || !LiveIcons().contains(static_cast<const void*>(icon)))
+        return nullptr;
+    return reinterpret_cast<const TIcon*>(icon);
 }

@@ -215,7 +215,13 @@ private:
 // nearest to it), of the greatest colour depth there, with its mask as alpha.
 class TIcon : public TGraphic {
 public:
-    TIcon() { SetTransparent(true); }
+    TIcon();
+    TIcon(const TIcon& other);
+    TIcon& operator=(const TIcon& other) = default;
+    ~TIcon() override;
+    // What the system's calls take for the icon (ShellAboutA); it names the
+    // icon while the icon lives (platform::IconOfHandle).
+    HICON Handle() const;
     int32_t Width() const override { return image_.width; }
     int32_t Height() const override { return image_.height; }
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TIcon>(*this); }
@@ -250,4 +256,6 @@ private:
 namespace platform {
 // The screen's logical resolution in pixels per inch (96 on most displays).
 int32_t ScreenPixelsPerInch();
+// The live icon whose Handle() `icon` is, or null for any other value.
+const TIcon* IconOfHandle(HICON icon);
 }  // namespace platform

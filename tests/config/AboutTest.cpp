@@ -1,6 +1,10 @@
 // The About button: the about box and the system's about dialog in turn,
 // both modal over the settings dialog, and every about box kept until exit.
+#include <array>
+#include <cstdint>
+
 #include "ConfigTestSupport.h"
+#include "WinApi.h"
 
 namespace nocta::test {
 namespace {
@@ -67,6 +71,39 @@ TEST_F(AboutTest, TheSystemDialogShowsTheTitleTheSystemAndTheOtherText)
     EXPECT_TRUE(shown.hasIcon) << "a null icon shows the system's";
     EXPECT_TRUE(shown.ownerDisabled);
     EXPECT_FALSE(Unit2::AboutToggle);
+}
+
+TEST_F(AboutTest, TheSystemDialogTakesAnIconByItsHandleAndAnyOtherValueAsNone)
+{
+    TForm2& form = Dialog();
+    ASSERT_FALSE(form.Icon()->Empty());
+    std::array<uint32_t, 32> notAnIcon;
+    notAnIcon.fill(0x7FFF7FFF);
+    HICON gone = nullptr;
+    {
+        const TIcon icon(*form.Icon());
+        gone = icon.Handle();
+    }
+    struct Case {
+        const char* what;
+        HICON icon;
+    };
+    const Case cases[] = {
+        {"the form's icon", form.Icon()->Handle()},
+        {"none: the system's", nullptr},
+        {"a handle that names no icon", reinterpret_cast<HICON>(notAnIcon.data())},
+        {"the handle of an icon that is gone", gone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.shown.clear();
+        ShellAboutA(form.Handle(), "題#名", "", c.icon);
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_TRUE(dialogs.shown[0].hasIcon);
+    }
+    EXPECT_EQ(platform::IconOfHandle(form.Icon()->Handle()), form.Icon());
+    EXPECT_EQ(platform::IconOfHandle(reinterpret_cast<HICON>(notAnIcon.data())), nullptr);
+    EXPECT_EQ(platform::IconOfHandle(gone), nullptr);
 }
 
 TEST_F(AboutTest, TheAboutBoxShowsTheRunCounterTheSettingsDialogLoaded)

@@ -312,7 +312,8 @@ QString KernelVersion()
 
 }  // namespace
 
-// A non-null icon is taken to be a TIcon of the program's own.
+// `icon` is a TIcon's Handle(); null, or a handle that names no live icon,
+// shows the system's icon.
 int ShellAboutA(HWND owner, LPCSTR title, LPCSTR otherText, HICON icon)
 {
     platform::StartToolkit();
@@ -335,8 +336,8 @@ int ShellAboutA(HWND owner, LPCSTR title, LPCSTR otherText, HICON icon)
     box.setText(lines.join('\n'));
     box.setStandardButtons(QMessageBox::Ok);
     QPixmap picture;
-    if (icon) {
-        const ArgbImage image = static_cast<const TIcon*>(icon)->Render();
+    if (const TIcon* own = platform::IconOfHandle(icon); own && !own->Empty()) {
+        const ArgbImage image = own->Render();
         QImage qimage(image.width, image.height, QImage::Format_ARGB32);
         for (int32_t y = 0; y < image.height; ++y)
             for (int32_t x = 0; x < image.width; ++x)
