@@ -1,3 +1,5 @@
+#include <memory>
+
 #include <QTimer>
 
 #include "ExtCtrls.h"
@@ -8,10 +10,16 @@ namespace platform {
 struct TimerPeer {
     QTimer timer;
     bool running = false;  // the handler is running
+    // False once the timer is gone: a handler may destroy its timer (with
+    // the timer's owner), and the call that ran it must then touch nothing
+    // of it.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
 void TimerPeerDeleter::operator()(TimerPeer* peer) const
 {
+    if (peer)
+        *peer->alive = false;
     delete peer;
 }
 
@@ -57,6 +65,11 @@ void TTimer::Timer()
     if (peer_->running)
         return;
     peer_->running = true;
-    platform::Fire(onTimer_, this);
+    const std::shared_ptr<bool> alive = peer_->alive;
+    // A copy: the handler runs to its end even when it destroys this timer.
+    const TNotifyEvent handler = onTimer_;
+    platform::Fire(handler, this);
+    if (!*alive)
+        return;
     peer_->running = false;
 }
