@@ -1,5 +1,6 @@
 # The toolkit-independent half of the visual classes.
 target_sources(nocta_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Classes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComponentClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormLayout.cpp

@@ -13,9 +13,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
+#include "Backend.h"
 #include "SeamsAccess.h"
 #include "WinApi.h"
 
@@ -172,3 +174,14 @@ HMODULE GetModuleHandleA(LPCSTR name)
     }
     return &programModule;
 }
+
+namespace platform::backend {
+
+String ProgramName()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? String("nocta") : self.stem().string();
+}
+
+}  // namespace platform::backend

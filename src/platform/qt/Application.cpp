@@ -1,5 +1,3 @@
-#include <filesystem>
-
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
@@ -10,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include "Backend.h"
 #include "Desktop.h"
 #include "FormWidget.h"
 #include "Host.h"
@@ -82,13 +81,6 @@ bool DisplayReachable()
     return reachable;
 }
 
-String ProgramName()
-{
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? String("nocta") : self.stem().string();
-}
-
 }  // namespace
 
 void StartToolkit()
@@ -117,12 +109,6 @@ void StartToolkit()
     WatchTerminationRequests();
 }
 
-std::function<void()>& PumpObserver()
-{
-    static std::function<void()> observer;
-    return observer;
-}
-
 int32_t ScreenPixelsPerInch()
 {
     if (!qApp)
@@ -133,105 +119,55 @@ int32_t ScreenPixelsPerInch()
 
 }  // namespace platform
 
-TApplication::TApplication() : TComponent(nullptr), title_(platform::ProgramName()) {}
+namespace platform::backend {
 
-TApplication::~TApplication() = default;
-
-void TApplication::Initialize()
+void Start()
 {
-    // The toolkit starts when the first window needs it: a request that shows
-    // nothing (a preview, a password) needs no display at all. The signals that
-    // ask the program to end are watched from here on, in every thread.
-    platform::WatchTerminationSignals();
-    initialized_ = true;
+    StartToolkit();
 }
 
-void TApplication::FormCreated(TForm& form)
+void RunLoop()
 {
-    if (!mainForm_)
-        mainForm_ = &form;
-    form.AfterConstruction();
-}
-
-void TApplication::SetHostWindow(HWND window)
-{
-    platform::StartToolkit();
-    platform::StartHostWindow(reinterpret_cast<uintptr_t>(window));
-}
-
-void TApplication::Run()
-{
-    if (!mainForm_)
-        return;
-    if (QWidget* widget = platform::WidgetOf(mainForm_); widget && platform::Hosted())
-        platform::EmbedInHostWindow(*widget);
-    mainForm_->Show();
-    if (terminated_)
-        return;
-    running_ = true;
     QApplication::exec();
-    running_ = false;
 }
 
-void TApplication::ProcessMessages()
+void QuitLoop()
 {
-    if (const auto& observer = platform::PumpObserver())
-        observer();
+    // exit, not quit: with a host's foreign window in the application, Qt
+    // ignores quit and the loop would run on.
+    QCoreApplication::exit(0);
+}
+
+void Pump()
+{
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     // The events just handled may have scheduled paints, due at once.
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    platform::FlushDisplay();
+    FlushDisplay();
 }
 
-void TApplication::Terminate()
+int32_t ScreenWidth()
 {
-    terminated_ = true;
-    // Only a running loop is told to end: Qt remembers a quit asked for with
-    // no loop running, and would end the next dialog's loop at once.
-    if (running_)
-        QCoreApplication::exit(0);
+    StartToolkit();
+    return PrimaryScreenRect().width();
 }
 
-void TApplication::ShowException(const std::exception& error)
+int32_t ScreenHeight()
 {
-    platform::ShowMessageBox(platform::MessageKind::Error, error.what());
+    StartToolkit();
+    return PrimaryScreenRect().height();
 }
 
-void TApplication::DestroyForms()
+void UseHostWindow(uintptr_t window)
 {
-    DestroyComponents();
-    mainForm_ = nullptr;
+    StartToolkit();
+    StartHostWindow(window);
 }
 
-void TApplication::ResetForTesting()
+void PrepareMainForm(TForm& form)
 {
-    DestroyForms();
-    terminated_ = false;
-    title_ = platform::ProgramName();
-    showInTaskbar_ = true;
+    if (QWidget* widget = WidgetOf(&form); widget && Hosted())
+        EmbedInHostWindow(*widget);
 }
 
-int32_t TScreen::Width() const
-{
-    platform::StartToolkit();
-    return platform::PrimaryScreenRect().width();
-}
-
-int32_t TScreen::Height() const
-{
-    platform::StartToolkit();
-    return platform::PrimaryScreenRect().height();
-}
-
-int32_t TScreen::PixelsPerInch() const
-{
-    return platform::ScreenPixelsPerInch();
-}
-
-namespace {
-TApplication theApplication;
-TScreen theScreen;
-}  // namespace
-
-TApplication* const Application = &theApplication;
-TScreen* const Screen = &theScreen;
+}  // namespace platform::backend

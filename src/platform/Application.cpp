@@ -1,0 +1,112 @@
+// The application object and the screen: the rules of a run of the program,
+// over the backend's event loop.
+#include "Backend.h"
+#include "Forms.h"
+#include "SeamsAccess.h"
+#include "Termination.h"
+
+namespace platform {
+
+std::function<void()>& PumpObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+}  // namespace platform
+
+TApplication::TApplication() : TComponent(nullptr), title_(platform::backend::ProgramName()) {}
+
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize()
+{
+    // The toolkit starts when the first window needs it: a request that shows
+    // nothing (a preview, a password) needs no display at all. The signals that
+    // ask the program to end are watched from here on, in every thread.
+    platform::WatchTerminationSignals();
+    initialized_ = true;
+}
+
+void TApplication::FormCreated(TForm& form)
+{
+    if (!mainForm_)
+        mainForm_ = &form;
+    form.AfterConstruction();
+}
+
+void TApplication::SetHostWindow(HWND window)
+{
+    platform::backend::UseHostWindow(reinterpret_cast<uintptr_t>(window));
+}
+
+void TApplication::Run()
+{
+    if (!mainForm_)
+        return;
+    platform::backend::PrepareMainForm(*mainForm_);
+    mainForm_->Show();
+    if (terminated_)
+        return;
+    running_ = true;
+    platform::backend::RunLoop();
+    running_ = false;
+}
+
+void TApplication::ProcessMessages()
+{
+    if (const auto& observer = platform::PumpObserver())
+        observer();
+    platform::backend::Pump();
+}
+
+void TApplication::Terminate()
+{
+    terminated_ = true;
+    // Only a running loop is told to end: a toolkit may remember a quit asked
+    // for with no loop running, and end the next dialog's loop at once.
+    if (running_)
+        platform::backend::QuitLoop();
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    platform::ShowMessageBox(platform::MessageKind::Error, error.what());
+}
+
+void TApplication::DestroyForms()
+{
+    DestroyComponents();
+    mainForm_ = nullptr;
+}
+
+void TApplication::ResetForTesting()
+{
+    DestroyForms();
+    terminated_ = false;
+    title_ = platform::backend::ProgramName();
+    showInTaskbar_ = true;
+}
+
+int32_t TScreen::Width() const
+{
+    return platform::backend::ScreenWidth();
+}
+
+int32_t TScreen::Height() const
+{
+    return platform::backend::ScreenHeight();
+}
+
+int32_t TScreen::PixelsPerInch() const
+{
+    return platform::ScreenPixelsPerInch();
+}
+
+namespace {
+TApplication theApplication;
+TScreen theScreen;
+}  // namespace
+
+TApplication* const Application = &theApplication;
+TScreen* const Screen = &theScreen;
