@@ -265,6 +265,29 @@ TEST_P(UnloadableValueTest, ShowsTheErrorTheDialogStillOpensAndTheTextIsKept)
     EXPECT_EQ(Settings().Bytes().find("INF"), std::string::npos) << Settings().Bytes();
 }
 
+// A window manager that announces the frame request but never answers it:
+// the dialog asks once for each kind of border it has had (the layout places
+// it before it sets its border) and does not wait again at each move and
+// resize. With no frame known it opens centred by its client area.
+TEST_F(DialogTest, AManagerThatNeverAnswersTheFrameRequestIsAskedOnceForEachKindOfBorder)
+{
+    ASSERT_TRUE(StartX({800, 600, false}));
+    SilentWindowManager manager(Server());
+    ASSERT_TRUE(manager.Ready());
+    ASSERT_TRUE(X().HasSelectionOwner("WM_S0"));
+    Process& dialog = StartNocta({"/c"});
+    WindowMatch match;
+    match.pid = dialog.Pid();
+    match.name = kDialogCaption;
+    const auto window = X().WaitForWindow(match, kDialogShows);
+    ASSERT_TRUE(window) << X().DescribeWindows();
+    const int requests = manager.FrameExtentsRequests();
+    EXPECT_GE(requests, 1) << "the manager was asked";
+    EXPECT_LE(requests, 2) << "once for the form's first border and once for the dialog's";
+    EXPECT_NEAR(window->bounds.x + window->bounds.width / 2, 400, 2) << window->bounds;
+    EXPECT_NEAR(window->bounds.y + window->bounds.height / 2, 300, 2) << window->bounds;
+}
+
 INSTANTIATE_TEST_SUITE_P(Dialog, UnloadableValueTest,
                          testing::Values(UnloadableValue{"NonNumericFontSize", "FontSize", "big"},
                                          UnloadableValue{"FontColorBeyondSingles", "FontColor", "1e39"}),

@@ -3,12 +3,14 @@
 // extents are asked of the window manager (_NET_REQUEST_FRAME_EXTENTS, which
 // it answers with _NET_FRAME_EXTENTS on the still unmapped window), so that a
 // dialog centred by its outer size in its creation handler comes out centred.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <QGuiApplication>
 
@@ -27,12 +29,14 @@ std::map<TFormBorderStyle, QMargins>& RememberedFrames()
     return frames;
 }
 
-// The CARDINAL values of a window property, or nothing when it is not set.
+// The first `count` 32-bit values of a window property of that type, or
+// nothing when it is not set.
 std::optional<std::vector<uint32_t>> Cardinals(xcb_connection_t* connection, xcb_window_t window,
-                                               xcb_atom_t property, xcb_atom_t type)
+                                               xcb_atom_t property, xcb_atom_t type,
+                                               uint32_t count = 16)
 {
     const xcb_get_property_cookie_t cookie =
-        xcb_get_property(connection, 0, window, property, type, 0, 16);
+        xcb_get_property(connection, 0, window, property, type, 0, count);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
     if (!reply)
         return std::nullopt;
@@ -45,22 +49,29 @@ std::optional<std::vector<uint32_t>> Cardinals(xcb_connection_t* connection, xcb
     return values;
 }
 
+// Whether `atom` is among the ATOM values of the root's property.
+bool Announced(xcb_connection_t* connection, xcb_window_t root, const char* property,
+               xcb_atom_t atom)
+{
+    // A manager announces a few hundred atoms at most.
+    const auto atoms =
+        Cardinals(connection, root, InternAtom(connection, property), XCB_ATOM_ATOM, 4096);
+    return atoms && std::find(atoms->begin(), atoms->end(), atom) != atoms->end();
+}
+
 // The window manager's answer for a window like the form's, or nothing
-// without a window manager (then nobody draws a frame) or without an answer in
-// time. It is asked about a probe with the form's flags and, for a fixed
-// border, a fixed size: the form itself may not have its size hints yet, and
-// a resizable window gets a thicker frame.
+// without a window manager that offers the request (then nobody draws a
+// frame, or nobody says which) or without an answer in time. It is asked
+// about a probe with the form's flags and, for a fixed border, a fixed size:
+// the form itself may not have its size hints yet, and a resizable window
+// gets a thicker frame. The request goes over Qt's own connection, the one
+// that creates the probe, so that the server knows the probe when it passes
+// the request on.
 std::optional<QMargins> RequestedFrameExtents(const TForm& form, const QWidget& widget)
 {
-    static xcb_connection_t* connection = nullptr;
-    if (!connection) {
-        connection = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(connection)) {
-            xcb_disconnect(connection);
-            connection = nullptr;
-            return std::nullopt;
-        }
-    }
+    xcb_connection_t* connection = QtConnection();
+    if (!connection)
+        return std::nullopt;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen)
         return std::nullopt;
@@ -68,6 +79,9 @@ std::optional<QMargins> RequestedFrameExtents(const TForm& form, const QWidget& 
     const xcb_atom_t supportingCheck = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     const auto check = Cardinals(connection, root, supportingCheck, XCB_ATOM_WINDOW);
     if (!check || check->empty())
+        return std::nullopt;
+    const xcb_atom_t requestAtom = InternAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (!Announced(connection, root, "_NET_SUPPORTED", requestAtom))
         return std::nullopt;
 
     QWidget probe(nullptr, widget.windowFlags());
@@ -81,7 +95,7 @@ std::optional<QMargins> RequestedFrameExtents(const TForm& form, const QWidget& 
     request.response_type = XCB_CLIENT_MESSAGE;
     request.format = 32;
     request.window = window;
-    request.type = InternAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    request.type = requestAtom;
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&request));
@@ -119,11 +133,12 @@ QMargins FrameMargins(const TForm& form, QWidget* widget)
         return known->second;
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return {};
-    const std::optional<QMargins> requested = RequestedFrameExtents(form, *widget);
-    if (!requested)
-        return {};
-    remembered[form.BorderStyle()] = *requested;
-    return *requested;
+    // Asked once for each kind of border: a window manager that does not
+    // answer is not waited for again, and until a window of that kind is
+    // mapped and shows its real frame, it has none.
+    const QMargins requested = RequestedFrameExtents(form, *widget).value_or(QMargins());
+    remembered[form.BorderStyle()] = requested;
+    return requested;
 }
 
 }  // namespace platform

@@ -480,4 +480,57 @@ bool XClient::HasSelectionOwner(const std::string& selection)
            XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) != 0;
 }
 
+SilentWindowManager::SilentWindowManager(const XServer& server)
+{
+    InstallHandlers();
+    display_ = XOpenDisplay(server.DisplayName().c_str());
+    if (!display_) {
+        ADD_FAILURE() << "cannot connect to the X server " << server.DisplayName();
+        return;
+    }
+    const Window root = DefaultRootWindow(display_);
+    check_ = XCreateSimpleWindow(display_, root, -10, -10, 1, 1, 0, 0, 0);
+    const Atom windowType = XA_WINDOW;
+    XChangeProperty(display_, check_, XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False),
+                    windowType, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check_), 1);
+    XChangeProperty(display_, root, XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False),
+                    windowType, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&check_), 1);
+    const char name[] = "silent";
+    XChangeProperty(display_, check_, XInternAtom(display_, "_NET_WM_NAME", False),
+                    XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name), int(sizeof name - 1));
+    Atom supported[] = {XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False),
+                        XInternAtom(display_, "_NET_FRAME_EXTENTS", False),
+                        XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False)};
+    XChangeProperty(display_, root, XInternAtom(display_, "_NET_SUPPORTED", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<unsigned char*>(supported), 3);
+    XSetSelectionOwner(display_, XInternAtom(display_, "WM_S0", False), check_, CurrentTime);
+    // Client messages to the root reach whoever selects either substructure
+    // mask there; without the redirect windows still map by themselves.
+    XSelectInput(display_, root, SubstructureNotifyMask);
+    XSync(display_, False);
+}
+
+SilentWindowManager::~SilentWindowManager()
+{
+    if (!display_) return;
+    const Window root = DefaultRootWindow(display_);
+    XDeleteProperty(display_, root, XInternAtom(display_, "_NET_SUPPORTED", False));
+    XDeleteProperty(display_, root, XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False));
+    XCloseDisplay(display_);
+}
+
+int SilentWindowManager::FrameExtentsRequests()
+{
+    if (!display_) return requests_;
+    const Atom request = XInternAtom(display_, "_NET_REQUEST_FRAME_EXTENTS", False);
+    XSync(display_, False);
+    while (XPending(display_) > 0) {
+        XEvent event{};
+        XNextEvent(display_, &event);
+        if (event.type == ClientMessage && event.xclient.message_type == request) ++requests_;
+    }
+    return requests_;
+}
+
 }  // namespace e2e

@@ -135,4 +135,25 @@ private:
     bool lost_ = false;
 };
 
+// A window manager in name only: it owns WM_S0 and announces the frame
+// extents request (_NET_SUPPORTING_WM_CHECK, _NET_SUPPORTED with
+// _NET_REQUEST_FRAME_EXTENTS) but never answers one, manages no window, and
+// counts the requests it gets. Gone with the object.
+class SilentWindowManager {
+public:
+    explicit SilentWindowManager(const XServer& server);
+    SilentWindowManager(const SilentWindowManager&) = delete;
+    SilentWindowManager& operator=(const SilentWindowManager&) = delete;
+    ~SilentWindowManager();
+
+    bool Ready() const { return display_ != nullptr && check_ != 0; }
+    // The _NET_REQUEST_FRAME_EXTENTS messages the server has delivered so far.
+    int FrameExtentsRequests();
+
+private:
+    _XDisplay* display_ = nullptr;
+    unsigned long check_ = 0;  // the supporting window that names the manager
+    int requests_ = 0;
+};
+
 }  // namespace e2e
