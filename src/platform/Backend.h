@@ -42,6 +42,33 @@ String ProgramName();
 
 namespace platform {
 
+// The toolkit's side of one control: the window or widget that shows it and
+// reports its input to it. The control keeps its state (bounds, visibility,
+// caption, colours); the peer only applies what it is told.
+class ControlPeer {
+public:
+    virtual ~ControlPeer() = default;
+    // Into `parent`'s window (none: out of every window), at these bounds
+    // within it, shown when `visible`.
+    virtual void SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t width,
+                           int32_t height, bool visible) = 0;
+    virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    // The text shown while the pointer rests on it; empty: none.
+    virtual void SetHint(const String& hint) = 0;
+    // Paints it again soon.
+    virtual void Invalidate() = 0;
+    // Above its siblings.
+    virtual void Raise() = 0;
+    // Whether Tab reaches it (a click always focuses it).
+    virtual void SetTabStop(bool tabStop) = 0;
+    virtual void SetFocus() = 0;
+    virtual bool HasFocus() const = 0;
+    // Tab moves the focus from this control to `next`.
+    virtual void SetTabOrder(ControlPeer& next) = 0;
+};
+
 // Called inside every Application->ProcessMessages, before the messages are
 // handled (a test's observer; empty in the program).
 std::function<void()>& PumpObserver();

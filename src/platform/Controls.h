@@ -9,8 +9,8 @@
 #include "WinApi.h"
 
 namespace platform {
-// The toolkit's side of a control; each backend defines it.
-struct ControlPeer;
+// The toolkit's side of a control (Backend.h); each backend implements it.
+class ControlPeer;
 struct ControlPeerDeleter {
     void operator()(ControlPeer* peer) const;
 };
@@ -88,6 +88,9 @@ public:
 
 protected:
     TControl(TComponent* Owner, std::unique_ptr<platform::ControlPeer, platform::ControlPeerDeleter> peer);
+    // Records new bounds without handing them to the peer (a form places its
+    // window by its frame itself).
+    void StoreBounds(int32_t left, int32_t top, int32_t width, int32_t height);
     virtual void CaptionChanged() {}
     virtual void FontChanged();
     virtual void ColorChanged();
@@ -123,6 +126,9 @@ public:
     void SetTabStop(bool tabStop);
     void SetFocus();
     bool Focused() const;
+    // The children that take the focus, in the order Tab visits them: by
+    // TabOrder, and those without one in the order they were created.
+    std::vector<TWinControl*> TabOrdered() const;
 
     // The window handle: names the control to the window services.
     HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TWinControl*>(this)); }

@@ -7,16 +7,84 @@
 
 namespace platform {
 
-void ControlPeerDeleter::operator()(ControlPeer* peer) const
-{
-    if (peer)
-        delete peer->widget.data();
-    delete peer;
-}
-
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePeer(QWidget* widget)
 {
-    return std::unique_ptr<ControlPeer, ControlPeerDeleter>(new ControlPeer(widget));
+    return std::unique_ptr<ControlPeer, ControlPeerDeleter>(new QtPeer(widget));
+}
+
+QtPeer::~QtPeer()
+{
+    delete widget.data();
+}
+
+void QtPeer::SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t width,
+                       int32_t height, bool visible)
+{
+    if (!widget)
+        return;
+    widget->setParent(parent ? static_cast<QtPeer*>(parent)->widget.data() : nullptr);
+    widget->setGeometry(left, top, width, height);
+    widget->setVisible(visible);
+}
+
+void QtPeer::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    if (widget)
+        widget->setGeometry(left, top, width, height);
+}
+
+void QtPeer::SetVisible(bool visible)
+{
+    if (widget)
+        widget->setVisible(visible);
+}
+
+void QtPeer::SetEnabled(bool enabled)
+{
+    if (widget)
+        widget->setEnabled(enabled);
+}
+
+void QtPeer::SetHint(const String& hint)
+{
+    if (widget)
+        widget->setToolTip(QString::fromStdString(hint));
+}
+
+void QtPeer::Invalidate()
+{
+    if (widget)
+        widget->update();
+}
+
+void QtPeer::Raise()
+{
+    if (widget)
+        widget->raise();
+}
+
+void QtPeer::SetTabStop(bool tabStop)
+{
+    if (widget)
+        widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void QtPeer::SetFocus()
+{
+    if (widget)
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool QtPeer::HasFocus() const
+{
+    return widget && widget->hasFocus();
+}
+
+void QtPeer::SetTabOrder(ControlPeer& next)
+{
+    QWidget* following = static_cast<QtPeer&>(next).widget.data();
+    if (widget && following)
+        QWidget::setTabOrder(widget, following);
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
@@ -149,246 +217,3 @@ void ControlWidget::wheelEvent(QWheelEvent* event)
 }
 
 }  // namespace platform
-
-using platform::WidgetOf;
-
-TControl::TControl(TComponent* Owner,
-                   std::unique_ptr<platform::ControlPeer, platform::ControlPeerDeleter> peer)
-    : TComponent(Owner), peer_(std::move(peer))
-{
-    font_.OnChange = [this] {
-        parentFont_ = false;
-        FontChanged();
-    };
-}
-
-TControl::~TControl()
-{
-    if (parent_)
-        parent_->RemoveControl(this);
-}
-
-void TControl::SetParent(TWinControl* parent)
-{
-    if (parent == parent_)
-        return;
-    if (parent_)
-        parent_->RemoveControl(this);
-    parent_ = parent;
-    if (QWidget* widget = WidgetOf(this)) {
-        widget->setParent(WidgetOf(parent));
-        widget->setGeometry(left_, top_, width_, height_);
-        widget->setVisible(visible_ && parent);
-    }
-    if (parent_) {
-        parent_->InsertControl(this);
-        ParentChanged();
-    }
-}
-
-void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    left_ = left;
-    top_ = top;
-    width_ = std::max(width, 0);
-    height_ = std::max(height, 0);
-    if (QWidget* widget = WidgetOf(this))
-        widget->setGeometry(left_, top_, width_, height_);
-}
-
-void TControl::SetVisible(bool visible)
-{
-    visible_ = visible;
-    if (QWidget* widget = WidgetOf(this); widget && parent_)
-        widget->setVisible(visible);
-}
-
-void TControl::SetEnabled(bool enabled)
-{
-    enabled_ = enabled;
-    if (QWidget* widget = WidgetOf(this))
-        widget->setEnabled(enabled);
-}
-
-void TControl::SetCaption(const String& caption)
-{
-    if (caption == caption_)
-        return;
-    caption_ = caption;
-    CaptionChanged();
-}
-
-TColor TControl::Color() const
-{
-    if (parentColor_ && parent_)
-        return parent_->Color();
-    return color_;
-}
-
-void TControl::SetColor(TColor color)
-{
-    color_ = color;
-    parentColor_ = false;
-    ColorChanged();
-}
-
-void TControl::SetParentColor(bool parentColor)
-{
-    parentColor_ = parentColor;
-    ColorChanged();
-}
-
-void TControl::SetParentFont(bool parentFont)
-{
-    parentFont_ = parentFont;
-    if (parentFont_)
-        ParentChanged();
-}
-
-void TControl::ParentChanged()
-{
-    if (parentFont_ && parent_) {
-        // Take the parent's font without counting it as a font of our own.
-        auto onChange = std::move(font_.OnChange);
-        font_.Assign(*parent_->Font());
-        font_.OnChange = std::move(onChange);
-        FontChanged();
-    }
-    if (parentColor_)
-        ColorChanged();
-}
-
-void TControl::SetHint(const String& hint)
-{
-    hint_ = hint;
-    SetShowHint(showHint_);
-}
-
-void TControl::SetShowHint(bool showHint)
-{
-    showHint_ = showHint;
-    // A hint shows only where the control's own switch is on.
-    if (QWidget* widget = WidgetOf(this))
-        widget->setToolTip(showHint_ ? QString::fromStdString(hint_) : QString());
-}
-
-void TControl::Invalidate()
-{
-    if (QWidget* widget = WidgetOf(this))
-        widget->update();
-}
-
-void TControl::BringToFront()
-{
-    if (QWidget* widget = WidgetOf(this))
-        widget->raise();
-}
-
-void TControl::FontChanged()
-{
-    Invalidate();
-}
-
-void TControl::ColorChanged()
-{
-    Invalidate();
-}
-
-void TControl::Click()
-{
-    platform::Fire(OnClick, this);
-}
-
-void TControl::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
-{
-    platform::Fire(OnMouseDown, this, button, shift, x, y);
-}
-
-void TControl::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
-{
-    platform::Fire(OnMouseUp, this, button, shift, x, y);
-}
-
-void TControl::MouseMove(TShiftState shift, int32_t x, int32_t y)
-{
-    platform::Fire(OnMouseMove, this, shift, x, y);
-}
-
-// --- TWinControl ---------------------------------------------------------------
-
-void TWinControl::InsertControl(TControl* control)
-{
-    controls_.push_back(control);
-    UpdateTabOrder();
-}
-
-void TWinControl::RemoveControl(TControl* control)
-{
-    std::erase(controls_, control);
-}
-
-void TWinControl::SetTabOrder(int32_t order)
-{
-    tabOrder_ = order;
-    if (auto* parent = Parent())
-        parent->UpdateTabOrder();
-}
-
-void TWinControl::SetTabStop(bool tabStop)
-{
-    tabStop_ = tabStop;
-    if (QWidget* widget = WidgetOf(this))
-        widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
-    if (auto* parent = Parent())
-        parent->UpdateTabOrder();
-}
-
-void TWinControl::SetFocus()
-{
-    if (QWidget* widget = WidgetOf(this))
-        widget->setFocus(Qt::OtherFocusReason);
-}
-
-bool TWinControl::Focused() const
-{
-    const QWidget* widget = WidgetOf(this);
-    return widget && widget->hasFocus();
-}
-
-void TWinControl::UpdateTabOrder()
-{
-    // Within a parent the focus moves in TabOrder; children without an order
-    // of their own follow in the order they were created.
-    std::vector<TWinControl*> ordered;
-    for (TControl* control : controls_)
-        if (auto* win = dynamic_cast<TWinControl*>(control))
-            ordered.push_back(win);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const TWinControl* a, const TWinControl* b) {
-        const auto key = [](const TWinControl* c) {
-            return c->TabOrder() < 0 ? std::numeric_limits<int32_t>::max() : c->TabOrder();
-        };
-        return key(a) < key(b);
-    });
-    for (size_t i = 1; i < ordered.size(); ++i) {
-        QWidget* first = WidgetOf(ordered[i - 1]);
-        QWidget* second = WidgetOf(ordered[i]);
-        if (first && second)
-            QWidget::setTabOrder(first, second);
-    }
-}
-
-void TWinControl::FontChanged()
-{
-    TControl::FontChanged();
-    for (TControl* control : controls_)
-        if (control->ParentFont())
-            control->ParentChanged();
-}
-
-void TWinControl::ColorChanged()
-{
-    TControl::ColorChanged();
-    for (TControl* control : controls_)
-        if (control->ParentColor())
-            control->ParentChanged();
-}

@@ -247,19 +247,7 @@ bool FormWidget::focusNextPrevChild(bool next)
     // is a tab stop and can take the focus, clipped or not.
     std::vector<TWinControl*> order;
     std::function<void(const TWinControl&)> collect = [&](const TWinControl& parent) {
-        std::vector<TWinControl*> children;
-        for (TControl* control : parent.Controls())
-            if (auto* win = dynamic_cast<TWinControl*>(control))
-                children.push_back(win);
-        std::stable_sort(children.begin(), children.end(),
-                         [](const TWinControl* a, const TWinControl* b) {
-                             const auto key = [](const TWinControl* c) {
-                                 return c->TabOrder() < 0 ? std::numeric_limits<int32_t>::max()
-                                                          : c->TabOrder();
-                             };
-                             return key(a) < key(b);
-                         });
-        for (TWinControl* child : children) {
+        for (TWinControl* child : parent.TabOrdered()) {
             order.push_back(child);
             if (child->Visible() && child->Enabled())
                 collect(*child);
@@ -404,19 +392,6 @@ void FormWidget::closeEvent(QCloseEvent* event)
 
 namespace {
 
-// Stores a form's outer bounds in the control without handing them to the
-// window, whose client geometry the form sets itself.
-void StoreBounds(TForm& form, platform::ControlPeer* peer, int32_t left, int32_t top,
-                 int32_t width, int32_t height)
-{
-    QPointer<QWidget> widget = peer ? peer->widget : nullptr;
-    if (peer)
-        peer->widget = nullptr;
-    form.TControl::SetBounds(left, top, width, height);
-    if (peer)
-        peer->widget = widget;
-}
-
 }  // namespace
 
 }  // namespace platform
@@ -557,7 +532,8 @@ void TForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
     const QMargins frame = platform::FrameMargins(*this, widget);
     const TControl* self = this;
     const bool moved = left != self->Left() || top != self->Top();
-    platform::StoreBounds(*this, peer_.get(), left, top, width, height);
+    // Stored as they are; the window's client geometry is set below.
+    StoreBounds(left, top, width, height);
     if (!widget)
         return;
     const QSize client(std::max(0, Width() - frame.left() - frame.right()),

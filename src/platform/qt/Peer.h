@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "Backend.h"
 #include "Controls.h"
 
 class TForm;
@@ -55,9 +56,25 @@ private:
     bool leftPressed_ = false;
 };
 
-struct ControlPeer {
-    explicit ControlPeer(QWidget* w) : widget(w) {}
+// A control's peer: its one widget, which the peer owns.
+class QtPeer final : public ControlPeer {
+public:
+    explicit QtPeer(QWidget* w) : widget(w) {}
+    ~QtPeer() override;
     QPointer<QWidget> widget;
+
+    void SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t width, int32_t height,
+                   bool visible) override;
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool enabled) override;
+    void SetHint(const String& hint) override;
+    void Invalidate() override;
+    void Raise() override;
+    void SetTabStop(bool tabStop) override;
+    void SetFocus() override;
+    bool HasFocus() const override;
+    void SetTabOrder(ControlPeer& next) override;
 };
 
 // Makes the peer of a control around `widget`, which the peer then owns.
@@ -83,7 +100,9 @@ void ResetCursorCount();
 
 inline QWidget* WidgetOf(const TControl* control)
 {
-    return control && control->Peer() ? control->Peer()->widget.data() : nullptr;
+    // Every peer of this backend is a QtPeer.
+    return control && control->Peer() ? static_cast<QtPeer*>(control->Peer())->widget.data()
+                                      : nullptr;
 }
 
 }  // namespace platform
