@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "SysUtils.h"
 #include "WinApi.h"
@@ -74,3 +75,29 @@ public:
 std::function<void()>& PumpObserver();
 
 }  // namespace platform
+
+// --- timers ---------------------------------------------------------------
+
+namespace platform {
+
+// The toolkit's side of a TTimer: a periodic call from the message loop. The
+// timer keeps its state (interval, enabled, handler, whether it runs); the
+// peer only counts the time.
+class TimerPeer {
+public:
+    virtual ~TimerPeer() = default;
+    // Calls back every `interval` milliseconds from now on, until Stop; a
+    // running period starts again.
+    virtual void Start(uint32_t interval) = 0;
+    virtual void Stop() = 0;
+};
+
+}  // namespace platform
+
+namespace platform::backend {
+
+// A stopped timer peer that calls `elapsed` each time its interval has
+// passed, while the message loop runs. `elapsed` may destroy the peer.
+std::unique_ptr<TimerPeer> MakeTimerPeer(std::function<void()> elapsed);
+
+}  // namespace platform::backend

@@ -33,10 +33,7 @@ private:
 };
 
 namespace platform {
-struct TimerPeer;
-struct TimerPeerDeleter {
-    void operator()(TimerPeer* peer) const;
-};
+class TimerPeer;
 }  // namespace platform
 
 // Fires OnTimer every Interval milliseconds (1000 unless set) while enabled
@@ -66,7 +63,11 @@ private:
     uint32_t interval_ = 1000;
     bool enabled_ = true;
     TNotifyEvent onTimer_;
-    std::unique_ptr<platform::TimerPeer, platform::TimerPeerDeleter> peer_;
+    bool running_ = false;  // the handler is running
+    // False once the timer is gone: a handler may destroy its timer (with the
+    // timer's owner), and the call that ran it must then touch nothing of it.
+    std::shared_ptr<bool> alive_;
+    std::unique_ptr<platform::TimerPeer> peer_;
 };
 
 // A rectangle drawn with its pen over its brush colour (white). The pen lies

@@ -11,4 +11,5 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Sound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Wave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Termination.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
 )

@@ -1,75 +1,38 @@
-#include <memory>
+// A timer peer is a coarse QTimer: a saver's ticks need no precision, and a
+// coarse timer lets the system wake less often.
+#include <algorithm>
 
 #include <QTimer>
 
-#include "ExtCtrls.h"
+#include "Backend.h"
 #include "Peer.h"
 
 namespace platform {
 
-struct TimerPeer {
-    QTimer timer;
-    bool running = false;  // the handler is running
-    // False once the timer is gone: a handler may destroy its timer (with
-    // the timer's owner), and the call that ran it must then touch nothing
-    // of it.
-    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+namespace {
+
+class QtTimerPeer final : public TimerPeer {
+public:
+    explicit QtTimerPeer(std::function<void()> elapsed)
+    {
+        timer_.setTimerType(Qt::CoarseTimer);
+        QObject::connect(&timer_, &QTimer::timeout, std::move(elapsed));
+    }
+
+    // Qt counts milliseconds in an int.
+    void Start(uint32_t interval) override { timer_.start(int(std::min<uint32_t>(interval, INT32_MAX))); }
+    void Stop() override { timer_.stop(); }
+
+private:
+    QTimer timer_;
 };
 
-void TimerPeerDeleter::operator()(TimerPeer* peer) const
+}  // namespace
+
+std::unique_ptr<TimerPeer> backend::MakeTimerPeer(std::function<void()> elapsed)
 {
-    if (peer)
-        *peer->alive = false;
-    delete peer;
+    StartToolkit();
+    return std::make_unique<QtTimerPeer>(std::move(elapsed));
 }
 
 }  // namespace platform
-
-TTimer::TTimer(TComponent* Owner) : TComponent(Owner), peer_((platform::StartToolkit(), new platform::TimerPeer))
-{
-    peer_->timer.setTimerType(Qt::CoarseTimer);
-    QObject::connect(&peer_->timer, &QTimer::timeout, [this] { Timer(); });
-}
-
-TTimer::~TTimer() = default;
-
-void TTimer::SetInterval(uint32_t interval)
-{
-    interval_ = interval;
-    UpdateTimer();
-}
-
-void TTimer::SetEnabled(bool enabled)
-{
-    enabled_ = enabled;
-    UpdateTimer();
-}
-
-void TTimer::SetOnTimer(TNotifyEvent handler)
-{
-    onTimer_ = std::move(handler);
-    UpdateTimer();
-}
-
-void TTimer::UpdateTimer()
-{
-    // Runs while enabled, with an interval and a handler; any change restarts
-    // the period.
-    peer_->timer.stop();
-    if (enabled_ && interval_ > 0 && onTimer_)
-        peer_->timer.start(int(std::min<uint32_t>(interval_, INT32_MAX)));
-}
-
-void TTimer::Timer()
-{
-    if (peer_->running)
-        return;
-    peer_->running = true;
-    const std::shared_ptr<bool> alive = peer_->alive;
-    // A copy: the handler runs to its end even when it destroys this timer.
-    const TNotifyEvent handler = onTimer_;
-    platform::Fire(handler, this);
-    if (!*alive)
-        return;
-    peer_->running = false;
-}
