@@ -101,3 +101,44 @@ namespace platform::backend {
 std::unique_ptr<TimerPeer> MakeTimerPeer(std::function<void()> elapsed);
 
 }  // namespace platform::backend
+
+// --- the window services: the pointer, the cursor, a form's window --------
+
+namespace platform {
+
+// The live form of the application that a window handle names, or null:
+// handles are forms' addresses, and only the application's own are accepted.
+TForm* FormOfHandle(HWND window);
+
+// Back to the cursor display count of a new process.
+void ResetCursorCount();
+
+}  // namespace platform
+
+namespace platform::backend {
+
+// The pointer's position in the platform's coordinates; (0, 0) before the
+// toolkit has started.
+POINT CursorPos();
+// Shows the blank cursor over the program's windows, or their own again.
+// False, with nothing changed, before the toolkit has started.
+bool SetCursorBlank(bool blank);
+
+// Whether the form's window is inside a host's window, where the host stacks
+// the windows and ours only fills it.
+bool IsInHostWindow(const TForm& form);
+// Keeps the form's window above the other windows from now on; a window on
+// screen stays there.
+void KeepAboveOthers(TForm& form);
+
+enum class WindowShow {
+    InHost,      // shown: the host stacks it
+    Raised,      // shown, raised and active, out of the taskbar while the
+                 // application's entry is
+    FullScreen,  // the same over the whole screen, which keeps it above
+                 // docks and panels where a window manager runs
+};
+// Puts the form's window on screen at its bounds.
+void ShowFormWindow(TForm& form, WindowShow how);
+
+}  // namespace platform::backend

@@ -12,4 +12,5 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Wave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Termination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/User.cpp
 )

@@ -16,10 +16,6 @@ class QPainter;
 
 namespace platform {
 
-// The live form of the application that a window handle names, or null:
-// handles are forms' addresses, and only the application's own are accepted.
-TForm* FormOfHandle(HWND window);
-
 // Starts Qt on first use; raises Exception when no display can be reached.
 void StartToolkit();
 
@@ -94,9 +90,6 @@ void FollowTaskbarEntry(QWidget& window);
 void UseDetectableAutoRepeat();
 // Sends what the toolkit has asked of the display server so far.
 void FlushDisplay();
-
-// Back to the cursor display count of a new process.
-void ResetCursorCount();
 
 inline QWidget* WidgetOf(const TControl* control)
 {

@@ -20,7 +20,10 @@ public:
     }
 
     // Qt counts milliseconds in an int.
-    void Start(uint32_t interval) override { timer_.start(int(std::min<uint32_t>(interval, INT32_MAX))); }
+    void Start(uint32_t interval) override
+    {
+        timer_.start(int(std::min<uint32_t>(interval, INT32_MAX)));
+    }
     void Stop() override { timer_.stop(); }
 
 private:
