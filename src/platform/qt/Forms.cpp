@@ -10,6 +10,7 @@
 #include <QStyle>
 
 #include "Desktop.h"
+#include "FormRules.h"
 #include "ExtCtrls.h"
 #include "FormWidget.h"
 #include "Host.h"
@@ -111,41 +112,23 @@ void FormWidget::UpdateScrolling()
     if (updatingScroll_)
         return;
     updatingScroll_ = true;
-    // The extent counts visible controls only, from the client area's corner:
-    // what lies left of or above it is not scrolled to.
-    int contentWidth = 0;
-    int contentHeight = 0;
-    if (form_.AutoScroll())
-        for (const TControl* control : form_.Controls())
-            if (control->Visible()) {
-                contentWidth = std::max(contentWidth, control->Left() + control->Width());
-                contentHeight = std::max(contentHeight, control->Top() + control->Height());
-            }
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    bool horizontal = contentWidth > width();
-    bool vertical = contentHeight > height();
-    // A bar takes room from the other direction, which may then need its own.
-    if (horizontal && !vertical)
-        vertical = contentHeight > height() - extent;
-    if (vertical && !horizontal)
-        horizontal = contentWidth > width() - extent;
-    const int viewWidth = std::max(0, width() - (vertical ? extent : 0));
-    const int viewHeight = std::max(0, height() - (horizontal ? extent : 0));
+    const ScrollLayout layout = LayOutScrolling(form_, width(), height(), extent);
 
     const QSignalBlocker blockH(hbar_);
     const QSignalBlocker blockV(vbar_);
-    hbar_->setRange(0, horizontal ? contentWidth - viewWidth : 0);
-    hbar_->setPageStep(std::max(1, viewWidth));
+    hbar_->setRange(0, layout.rangeX);
+    hbar_->setPageStep(std::max(1, layout.viewWidth));
     hbar_->setSingleStep(8);
-    hbar_->setGeometry(0, height() - extent, viewWidth, extent);
-    hbar_->setVisible(horizontal);
-    vbar_->setRange(0, vertical ? contentHeight - viewHeight : 0);
-    vbar_->setPageStep(std::max(1, viewHeight));
+    hbar_->setGeometry(0, height() - extent, layout.viewWidth, extent);
+    hbar_->setVisible(layout.horizontal);
+    vbar_->setRange(0, layout.rangeY);
+    vbar_->setPageStep(std::max(1, layout.viewHeight));
     vbar_->setSingleStep(8);
-    vbar_->setGeometry(width() - extent, 0, extent, viewHeight);
-    vbar_->setVisible(vertical);
+    vbar_->setGeometry(width() - extent, 0, extent, layout.viewHeight);
+    vbar_->setVisible(layout.vertical);
     corner_->setGeometry(width() - extent, height() - extent, extent, extent);
-    corner_->setVisible(horizontal && vertical);
+    corner_->setVisible(layout.horizontal && layout.vertical);
     for (QWidget* part : {static_cast<QWidget*>(hbar_), static_cast<QWidget*>(vbar_), corner_})
         part->raise();
     updatingScroll_ = false;
@@ -175,17 +158,11 @@ void FormWidget::ScrollIntoView(QWidget* widget)
         widget == hbar_ || widget == vbar_)
         return;
     const QSize view = VisibleClientSize();
-    const QRect rect(widget->mapTo(this, QPoint(0, 0)) + offset_, widget->size());
-    QPoint target = offset_;
-    if (rect.left() < target.x())
-        target.setX(rect.left());
-    else if (rect.right() + 1 > target.x() + view.width())
-        target.setX(std::min(rect.left(), rect.right() + 1 - view.width()));
-    if (rect.top() < target.y())
-        target.setY(rect.top());
-    else if (rect.bottom() + 1 > target.y() + view.height())
-        target.setY(std::min(rect.top(), rect.bottom() + 1 - view.height()));
-    ScrollTo(target.x(), target.y());
+    const QPoint at = widget->mapTo(this, QPoint(0, 0)) + offset_;
+    const TPoint target =
+        ScrollToShow(Rect(at.x(), at.y(), at.x() + widget->width(), at.y() + widget->height()),
+                     TPoint{offset_.x(), offset_.y()}, view.width(), view.height());
+    ScrollTo(target.X, target.Y);
 }
 
 void FormWidget::resizeEvent(QResizeEvent* event)
@@ -242,80 +219,25 @@ void FormWidget::FollowFrame()
 
 bool FormWidget::focusNextPrevChild(bool next)
 {
-    // Tab goes through the controls of each parent in their tab order, into a
-    // container's controls right after the container, over every control that
-    // is a tab stop and can take the focus, clipped or not.
-    std::vector<TWinControl*> order;
-    std::function<void(const TWinControl&)> collect = [&](const TWinControl& parent) {
-        for (TWinControl* child : parent.TabOrdered()) {
-            order.push_back(child);
-            if (child->Visible() && child->Enabled())
-                collect(*child);
-        }
-    };
-    collect(form_);
-    const auto canFocus = [this](const TWinControl* control) {
-        if (!control->TabStop())
-            return false;
-        for (const TControl* c = control; c && c != &form_; c = c->Parent())
-            if (!c->Visible() || !c->Enabled())
-                return false;
-        return true;
-    };
-    if (order.empty())
-        return false;
     const auto* focused = dynamic_cast<const ControlWidget*>(QApplication::focusWidget());
-    const auto current = std::find_if(order.begin(), order.end(), [&](const TWinControl* c) {
-        return focused && &focused->Control() == c;
-    });
-    const ptrdiff_t count = ptrdiff_t(order.size());
-    ptrdiff_t index = current == order.end() ? (next ? -1 : count) : current - order.begin();
-    for (ptrdiff_t step = 0; step < count; ++step) {
-        index = next ? (index + 1) % count : (index - 1 + count) % count;
-        if (canFocus(order[size_t(index)])) {
-            if (QWidget* widget = WidgetOf(order[size_t(index)]))
-                widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    }
-    return false;
+    TWinControl* target = NextTabStop(form_, focused ? &focused->Control() : nullptr, next);
+    QWidget* widget = WidgetOf(target);
+    if (!widget)
+        return false;
+    widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool FormWidget::DialogKey(int qtKey)
 {
     auto* focused = dynamic_cast<ControlWidget*>(QApplication::focusWidget());
-    TControl* focusedControl = focused && focused->window() == this ? &focused->Control() : nullptr;
-    const auto press = [](TControl* control) {
-        control->Click();
-        return true;
-    };
-    const auto findButton = [this](bool (TButton::*role)() const) -> TButton* {
-        for (TComponent* component : form_.Components())
-            if (auto* button = dynamic_cast<TButton*>(component);
-                button && (button->*role)() && button->Visible() && button->Enabled())
-                return button;
-        return nullptr;
-    };
-    switch (qtKey) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto* button = dynamic_cast<TButton*>(focusedControl))
-            return press(button);
-        if (TButton* button = findButton(&TButton::Default))
-            return press(button);
+    const TControl* focusedControl =
+        focused && focused->window() == this ? &focused->Control() : nullptr;
+    TControl* pressed = DialogKeyTarget(form_, focusedControl, VirtualKeyOf(qtKey));
+    if (!pressed)
         return false;
-    case Qt::Key_Escape:
-        if (TButton* button = findButton(&TButton::Cancel))
-            return press(button);
-        return false;
-    case Qt::Key_Space:
-        if (dynamic_cast<TButton*>(focusedControl) || dynamic_cast<TCheckBox*>(focusedControl) ||
-            dynamic_cast<TRadioButton*>(focusedControl))
-            return press(focusedControl);
-        return false;
-    default:
-        return false;
-    }
+    pressed->Click();
+    return true;
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event)
@@ -488,11 +410,6 @@ void TForm::SetBorderStyle(TFormBorderStyle style)
         widget->show();
 }
 
-void TForm::SetWindowState(TWindowState state)
-{
-    windowState_ = state;
-}
-
 void TForm::SetAutoScroll(bool autoScroll)
 {
     autoScroll_ = autoScroll;
@@ -596,31 +513,6 @@ void TForm::Hide()
         widget->hide();
 }
 
-void TForm::Close()
-{
-    if (modal_) {
-        modalResult_ = mrCancel;
-        return;
-    }
-    bool canClose = true;
-    platform::Fire(OnCloseQuery, this, canClose);
-    if (!canClose)
-        return;
-    TCloseAction action = TCloseAction::caHide;
-    platform::Fire(OnClose, this, action);
-    if (action == TCloseAction::caNone)
-        return;
-    if (Application->MainForm() == this)
-        Application->Terminate();
-    else
-        Hide();
-}
-
-void TForm::CloseRequested()
-{
-    Close();
-}
-
 TModalResult TForm::ShowModal()
 {
     QWidget* widget = WidgetOf(this);
@@ -642,26 +534,6 @@ TModalResult TForm::ShowModal()
     return modalResult_;
 }
 
-void TForm::KeyDown(WORD key, TShiftState shift)
-{
-    platform::Fire(OnKeyDown, this, key, shift);
-}
-
-void TForm::KeyUp(WORD key, TShiftState shift)
-{
-    platform::Fire(OnKeyUp, this, key, shift);
-}
-
-void TForm::AfterConstruction()
-{
-    platform::Fire(OnCreate, this);
-}
-
-void TForm::BeforeDestruction()
-{
-    platform::Fire(OnDestroy, this);
-}
-
 void TForm::Loaded()
 {
     ScaleToScreen();
@@ -671,37 +543,4 @@ void TForm::Loaded()
         if (image.loadFromData(data.data(), int(data.size()), "ICO"))
             widget->setWindowIcon(QIcon(QPixmap::fromImage(image)));
     }
-}
-
-void TForm::ScaleToScreen()
-{
-    const int32_t screenPpi = Screen->PixelsPerInch();
-    if (screenPpi == pixelsPerInch_ || pixelsPerInch_ <= 0)
-        return;
-    // Every position, size and pixel font height scales by the same ratio.
-    std::function<void(TControl&)> scale = [&](TControl& control) {
-        control.SetBounds(MulDiv(control.Left(), screenPpi, pixelsPerInch_),
-                          MulDiv(control.Top(), screenPpi, pixelsPerInch_),
-                          MulDiv(control.Width(), screenPpi, pixelsPerInch_),
-                          MulDiv(control.Height(), screenPpi, pixelsPerInch_));
-        if (!control.ParentFont())
-            control.Font()->SetHeight(MulDiv(control.Font()->Height(), screenPpi, pixelsPerInch_));
-        if (auto* win = dynamic_cast<TWinControl*>(&control))
-            for (TControl* child : win->Controls())
-                scale(*child);
-    };
-    for (TControl* child : Controls())
-        scale(*child);
-    Font()->SetHeight(MulDiv(Font()->Height(), screenPpi, pixelsPerInch_));
-    SetClientWidth(MulDiv(ClientWidth(), screenPpi, pixelsPerInch_));
-    SetClientHeight(MulDiv(ClientHeight(), screenPpi, pixelsPerInch_));
-    pixelsPerInch_ = screenPpi;
-}
-
-void TForm::SetVisible(bool visible)
-{
-    if (visible)
-        Show();
-    else
-        Hide();
 }

@@ -1,0 +1,203 @@
+// The toolkit-free half of forms: closing, keys, creation and destruction
+// events, scaling to the screen, and the rules a backend's window follows
+// (FormRules.h). The window itself is the backend's.
+#include <algorithm>
+#include <functional>
+
+#include "FormRules.h"
+#include "StdCtrls.h"
+
+namespace {
+
+constexpr WORD VK_RETURN = 0x0D;
+constexpr WORD VK_ESCAPE = 0x1B;
+constexpr WORD VK_SPACE = 0x20;
+
+}  // namespace
+
+void TForm::Close()
+{
+    if (modal_) {
+        modalResult_ = mrCancel;
+        return;
+    }
+    bool canClose = true;
+    platform::Fire(OnCloseQuery, this, canClose);
+    if (!canClose)
+        return;
+    TCloseAction action = TCloseAction::caHide;
+    platform::Fire(OnClose, this, action);
+    if (action == TCloseAction::caNone)
+        return;
+    if (Application->MainForm() == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+void TForm::CloseRequested()
+{
+    Close();
+}
+
+void TForm::KeyDown(WORD key, TShiftState shift)
+{
+    platform::Fire(OnKeyDown, this, key, shift);
+}
+
+void TForm::KeyUp(WORD key, TShiftState shift)
+{
+    platform::Fire(OnKeyUp, this, key, shift);
+}
+
+void TForm::AfterConstruction()
+{
+    platform::Fire(OnCreate, this);
+}
+
+void TForm::BeforeDestruction()
+{
+    platform::Fire(OnDestroy, this);
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    windowState_ = state;
+}
+
+void TForm::SetVisible(bool visible)
+{
+    if (visible)
+        Show();
+    else
+        Hide();
+}
+
+void TForm::ScaleToScreen()
+{
+    const int32_t screenPpi = Screen->PixelsPerInch();
+    if (screenPpi == pixelsPerInch_ || pixelsPerInch_ <= 0)
+        return;
+    // Every position, size and pixel font height scales by the same ratio.
+    std::function<void(TControl&)> scale = [&](TControl& control) {
+        control.SetBounds(MulDiv(control.Left(), screenPpi, pixelsPerInch_),
+                          MulDiv(control.Top(), screenPpi, pixelsPerInch_),
+                          MulDiv(control.Width(), screenPpi, pixelsPerInch_),
+                          MulDiv(control.Height(), screenPpi, pixelsPerInch_));
+        if (!control.ParentFont())
+            control.Font()->SetHeight(MulDiv(control.Font()->Height(), screenPpi, pixelsPerInch_));
+        if (auto* win = dynamic_cast<TWinControl*>(&control))
+            for (TControl* child : win->Controls())
+                scale(*child);
+    };
+    for (TControl* child : Controls())
+        scale(*child);
+    Font()->SetHeight(MulDiv(Font()->Height(), screenPpi, pixelsPerInch_));
+    SetClientWidth(MulDiv(ClientWidth(), screenPpi, pixelsPerInch_));
+    SetClientHeight(MulDiv(ClientHeight(), screenPpi, pixelsPerInch_));
+    pixelsPerInch_ = screenPpi;
+}
+
+namespace platform {
+
+TWinControl* NextTabStop(const TForm& form, const TControl* focused, bool forward)
+{
+    std::vector<TWinControl*> order;
+    std::function<void(const TWinControl&)> collect = [&](const TWinControl& parent) {
+        for (TWinControl* child : parent.TabOrdered()) {
+            order.push_back(child);
+            if (child->Visible() && child->Enabled())
+                collect(*child);
+        }
+    };
+    collect(form);
+    const auto canFocus = [&form](const TWinControl* control) {
+        if (!control->TabStop())
+            return false;
+        for (const TControl* c = control; c && c != &form; c = c->Parent())
+            if (!c->Visible() || !c->Enabled())
+                return false;
+        return true;
+    };
+    if (order.empty())
+        return nullptr;
+    const auto current = std::find(order.begin(), order.end(), focused);
+    const ptrdiff_t count = ptrdiff_t(order.size());
+    ptrdiff_t index = current == order.end() ? (forward ? -1 : count) : current - order.begin();
+    for (ptrdiff_t step = 0; step < count; ++step) {
+        index = forward ? (index + 1) % count : (index - 1 + count) % count;
+        if (canFocus(order[size_t(index)]))
+            return order[size_t(index)];
+    }
+    return nullptr;
+}
+
+TControl* DialogKeyTarget(const TForm& form, const TControl* focused, WORD key)
+{
+    const auto findButton = [&form](bool (TButton::*role)() const) -> TButton* {
+        for (TComponent* component : form.Components())
+            if (auto* button = dynamic_cast<TButton*>(component);
+                button && (button->*role)() && button->Visible() && button->Enabled())
+                return button;
+        return nullptr;
+    };
+    auto* control = const_cast<TControl*>(focused);
+    switch (key) {
+    case VK_RETURN:
+        if (auto* button = dynamic_cast<TButton*>(control))
+            return button;
+        return findButton(&TButton::Default);
+    case VK_ESCAPE:
+        return findButton(&TButton::Cancel);
+    case VK_SPACE:
+        if (dynamic_cast<TButton*>(control) || dynamic_cast<TCheckBox*>(control) ||
+            dynamic_cast<TRadioButton*>(control))
+            return control;
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+ScrollLayout LayOutScrolling(const TForm& form, int32_t width, int32_t height, int32_t barExtent)
+{
+    // The extent counts visible controls only, from the client area's corner:
+    // what lies left of or above it is not scrolled to.
+    int32_t contentWidth = 0;
+    int32_t contentHeight = 0;
+    if (form.AutoScroll())
+        for (const TControl* control : form.Controls())
+            if (control->Visible()) {
+                contentWidth = std::max(contentWidth, control->Left() + control->Width());
+                contentHeight = std::max(contentHeight, control->Top() + control->Height());
+            }
+    ScrollLayout layout;
+    layout.horizontal = contentWidth > width;
+    layout.vertical = contentHeight > height;
+    // A bar takes room from the other direction, which may then need its own.
+    if (layout.horizontal && !layout.vertical)
+        layout.vertical = contentHeight > height - barExtent;
+    if (layout.vertical && !layout.horizontal)
+        layout.horizontal = contentWidth > width - barExtent;
+    layout.viewWidth = std::max(0, width - (layout.vertical ? barExtent : 0));
+    layout.viewHeight = std::max(0, height - (layout.horizontal ? barExtent : 0));
+    layout.rangeX = layout.horizontal ? contentWidth - layout.viewWidth : 0;
+    layout.rangeY = layout.vertical ? contentHeight - layout.viewHeight : 0;
+    return layout;
+}
+
+TPoint ScrollToShow(TRect rect, TPoint offset, int32_t viewWidth, int32_t viewHeight)
+{
+    TPoint target = offset;
+    if (rect.Left < target.X)
+        target.X = rect.Left;
+    else if (rect.Right > target.X + viewWidth)
+        target.X = std::min(rect.Left, rect.Right - viewWidth);
+    if (rect.Top < target.Y)
+        target.Y = rect.Top;
+    else if (rect.Bottom > target.Y + viewHeight)
+        target.Y = std::min(rect.Top, rect.Bottom - viewHeight);
+    return target;
+}
+
+}  // namespace platform
