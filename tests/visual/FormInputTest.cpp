@@ -63,8 +63,8 @@ TEST_F(FormInputTest, KeysReachTheHandlersAsTheirVirtualKeysAndOthersAsNone)
             SCOPED_TRACE(std::string(c.what) + (preview ? ", key preview" : ""));
             down.clear();
             up.clear();
-            platform::testing::KeyPress(form, c.qtKey);
-            platform::testing::KeyRelease(form, c.qtKey);
+            platform::testing::ToolkitKeyPress(form, c.qtKey);
+            platform::testing::ToolkitKeyRelease(form, c.qtKey);
             EXPECT_EQ(down, std::vector<WORD>{c.key});
             EXPECT_EQ(up, std::vector<WORD>{c.key});
         }
@@ -86,7 +86,7 @@ TEST_F(FormInputTest, TheKeypadsEnterPressesTheDefaultButtonAsEnterDoes)
     form.Show();
     platform::testing::KeyPress(form, platform::testing::kKeyReturn);
     EXPECT_EQ(clicks, 1);
-    platform::testing::KeypadKeyPress(form, platform::testing::kKeyEnter);
+    platform::testing::KeypadKeyPress(form, platform::testing::kKeyReturn);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(keys, 0) << "a key that pressed a button is not the form's";
 }

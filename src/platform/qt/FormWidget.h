@@ -62,7 +62,9 @@ QMargins FrameMargins(const TForm& form, QWidget* widget);
 void RememberFrame(const TForm& form, const QMargins& margins);
 
 // The platform's virtual-key code of a Qt key (letters and digits are their
-// upper-case ASCII codes), 0 for a key that has none.
+// upper-case ASCII codes), 0 for a key that has none; and the Qt key that a
+// virtual key stands for.
 WORD VirtualKeyOf(int qtKey);
+int QtKeyOf(WORD key);
 
 }  // namespace platform

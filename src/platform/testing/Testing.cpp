@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "../qt/Desktop.h"
+#include "../qt/FormWidget.h"
 #include "../qt/Peer.h"
 
 namespace platform::testing {
@@ -90,19 +91,31 @@ void Click(TForm& form, int x, int y, TMouseButton button)
     MouseRelease(form, x, y, button);
 }
 
-void KeyPress(TForm& form, int qtKey, bool autoRepeat)
+void KeyPress(TForm& form, WORD key, bool autoRepeat)
 {
-    SendKey(form, QEvent::KeyPress, qtKey, autoRepeat);
+    SendKey(form, QEvent::KeyPress, QtKeyOf(key), autoRepeat);
 }
 
-void KeyRelease(TForm& form, int qtKey, bool autoRepeat)
+void KeyRelease(TForm& form, WORD key, bool autoRepeat)
 {
-    SendKey(form, QEvent::KeyRelease, qtKey, autoRepeat);
+    SendKey(form, QEvent::KeyRelease, QtKeyOf(key), autoRepeat);
 }
 
-void KeypadKeyPress(TForm& form, int qtKey)
+void KeypadKeyPress(TForm& form, WORD key)
 {
+    // The keypad's Enter is a key of its own to Qt.
+    const int qtKey = key == kKeyReturn ? int(Qt::Key_Enter) : QtKeyOf(key);
     SendKey(form, QEvent::KeyPress, qtKey, false, Qt::KeypadModifier);
+}
+
+void ToolkitKeyPress(TForm& form, int toolkitKey)
+{
+    SendKey(form, QEvent::KeyPress, toolkitKey, false);
+}
+
+void ToolkitKeyRelease(TForm& form, int toolkitKey)
+{
+    SendKey(form, QEvent::KeyRelease, toolkitKey, false);
 }
 
 void SetPointer(int x, int y)

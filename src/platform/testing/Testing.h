@@ -16,12 +16,17 @@ void MousePress(TForm& form, int x, int y, TMouseButton button);
 void MouseRelease(TForm& form, int x, int y, TMouseButton button);
 void Click(TForm& form, int x, int y, TMouseButton button);
 
-// A key event on the form's window, as the focused widget receives it.
-// `autoRepeat` marks the repeats of a key held down.
-void KeyPress(TForm& form, int qtKey, bool autoRepeat = false);
-void KeyRelease(TForm& form, int qtKey, bool autoRepeat = false);
-// A key of the numeric keypad: Qt marks it with the keypad modifier.
-void KeypadKeyPress(TForm& form, int qtKey);
+// A key event on the form's window, as the focused widget receives it, of
+// the key that the virtual-key code `key` stands for. `autoRepeat` marks the
+// repeats of a key held down.
+void KeyPress(TForm& form, WORD key, bool autoRepeat = false);
+void KeyRelease(TForm& form, WORD key, bool autoRepeat = false);
+// The same key on the numeric keypad (the keypad's Enter is VK_RETURN too).
+void KeypadKeyPress(TForm& form, WORD key);
+// A key as the toolkit itself codes it, for tests of the backend's mapping
+// from toolkit keys to virtual keys.
+void ToolkitKeyPress(TForm& form, int toolkitKey);
+void ToolkitKeyRelease(TForm& form, int toolkitKey);
 
 // Moves the pointer (what GetCursorPos reports next).
 void SetPointer(int x, int y);
@@ -59,12 +64,11 @@ bool SkipsTaskbar(TForm& form);
 // next test starts as a program does.
 void ResetApplication();
 
-// Qt key codes the tests use.
-constexpr int kKeyA = 0x41;
-constexpr int kKeySpace = 0x20;
-constexpr int kKeyTab = 0x01000001;
-constexpr int kKeyReturn = 0x01000004;
-constexpr int kKeyEnter = 0x01000005;  // the keypad's
-constexpr int kKeyEscape = 0x01000000;
+// Virtual-key codes the tests use.
+constexpr WORD kKeyA = 0x41;
+constexpr WORD kKeySpace = 0x20;
+constexpr WORD kKeyTab = 0x09;
+constexpr WORD kKeyReturn = 0x0D;
+constexpr WORD kKeyEscape = 0x1B;
 
 }  // namespace platform::testing
