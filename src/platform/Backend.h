@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+#include "Graphics.h"
+#include "Seams.h"
 #include "SysUtils.h"
 #include "WinApi.h"
 
@@ -140,5 +142,77 @@ enum class WindowShow {
 };
 // Puts the form's window on screen at its bounds.
 void ShowFormWindow(TForm& form, WindowShow how);
+
+}  // namespace platform::backend
+
+// --- dialogs: the common dialogs and the about box ------------------------
+
+namespace platform {
+
+// A dialog or box while the backend shows it, as a test's driver (see
+// SetDialogDriver) sees it and answers it.
+class ShownDialog {
+public:
+    virtual ~ShownDialog() = default;
+    // What it shows: its caption, whether its owner takes no input meanwhile,
+    // and what its kind shows (see DialogRequest).
+    virtual void Describe(DialogRequest& request) const = 0;
+    // Takes the answer's value (Color: `color`, Font: `font`) as the user's
+    // choice, and closes it accepted.
+    virtual void Accept(const DialogRequest& answer) = 0;
+    // Closes it cancelled, as its close box would.
+    virtual void Cancel() = 0;
+};
+
+// Whether a driver is set: a dialog shown now is to be handed to it once it
+// is up.
+bool DialogDriven();
+// Hands a dialog that is up to the driver, which answers it for the user;
+// nothing when no driver is set (any more).
+void DriveDialog(DialogKind kind, ShownDialog& dialog);
+
+// The pointer shows while a box or dialog is up, whatever the windows beneath
+// did with it; afterwards the cursor display count is what it was, so that a
+// saver that goes on has its cursor hidden again. A backend holds one while it
+// runs a dialog.
+class CursorShown {
+public:
+    CursorShown();
+    ~CursorShown();
+    CursorShown(const CursorShown&) = delete;
+    CursorShown& operator=(const CursorShown&) = delete;
+
+private:
+    int raised_ = 0;
+};
+
+}  // namespace platform
+
+namespace platform::backend {
+
+// The font dialog's font: the face, the size in points (or 0 and the size in
+// pixels, for a font that has no size in points) and the style.
+struct FontChoice {
+    String name;
+    int32_t points = 0;
+    int32_t pixels = 0;
+    TFontStyles style = 0;
+};
+
+// The common dialogs, modal over the active window (else the main form's).
+// True when the user accepts, with `chosen` set; colours are 0x00BBGGRR.
+bool RunColorDialog(uint32_t initial, uint32_t& chosen);
+bool RunFontDialog(const FontChoice& initial, FontChoice& chosen);
+
+// This platform's about box, modal over `owner` (null: the active window,
+// else the main form's), with OK. `icon` null: the system's icon.
+void RunAboutBox(TForm* owner, const String& caption, const String& text, const ArgbImage* icon);
+
+// What the about box tells of the system: its name ("Debian GNU/Linux 12
+// (bookworm)"), its kernel's version ("Linux 6.1.0-18-amd64"), the toolkit's
+// ("Qt 6.4.2").
+String OperatingSystemName();
+String KernelVersion();
+String ToolkitVersion();
 
 }  // namespace platform::backend

@@ -4,6 +4,7 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Classes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComponentClasses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Forms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp

@@ -7,3 +7,6 @@ target_sources(nocta_platform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Termination.cpp
 )
 target_include_directories(nocta_platform_core PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+
+# What the about box tells of the system.
+target_sources(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/SystemInfo.cpp)

@@ -2,11 +2,6 @@
 // platform's standard about dialog. They are Qt's own widgets, never the
 // desktop's native dialogs, so that they look and behave alike everywhere and
 // a test can drive them.
-#include <sys/utsname.h>
-
-#include <atomic>
-#include <fstream>
-
 #include <QApplication>
 #include <QColorDialog>
 #include <QEventLoop>
@@ -19,18 +14,15 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "Dialogs.h"
+#include "Backend.h"
 #include "Forms.h"
 #include "Peer.h"
 #include "Seams.h"
 #include "Termination.h"
-#include "WinApi.h"
 
 namespace platform {
 
 namespace {
-
-std::atomic<DialogDriver*> dialogDriver{nullptr};
 
 // The window a dialog belongs to: the active one, else the main form's.
 QWidget* DialogOwner()
@@ -40,30 +32,45 @@ QWidget* DialogOwner()
     return WidgetOf(Application->MainForm());
 }
 
-// Hands the dialog, once it is up, to the test's driver if one is set; the
-// driver's answer is applied to the real dialog.
+// A Qt dialog as the driver sees it: `describe` adds what its kind shows,
+// `apply` takes the driver's value.
+class QtShownDialog final : public ShownDialog {
+public:
+    QtShownDialog(QDialog& dialog, const std::function<void(DialogRequest&)>& describe,
+                  const std::function<void(const DialogRequest&)>& apply)
+        : dialog_(dialog), describe_(describe), apply_(apply)
+    {
+    }
+
+    void Describe(DialogRequest& request) const override
+    {
+        request.caption = dialog_.windowTitle().toStdString();
+        request.ownerDisabled = QApplication::activeModalWidget() == &dialog_;
+        describe_(request);
+    }
+    void Accept(const DialogRequest& answer) override
+    {
+        apply_(answer);
+        dialog_.accept();
+    }
+    void Cancel() override { dialog_.reject(); }
+
+private:
+    QDialog& dialog_;
+    const std::function<void(DialogRequest&)>& describe_;
+    const std::function<void(const DialogRequest&)>& apply_;
+};
+
+// Hands the dialog, once it is up, to the test's driver if one is set.
 void DriveWhenShown(QDialog& dialog, DialogKind kind,
                     const std::function<void(DialogRequest&)>& describe,
                     const std::function<void(const DialogRequest&)>& apply)
 {
-    if (!dialogDriver.load())
+    if (!DialogDriven())
         return;
     QTimer::singleShot(0, &dialog, [&dialog, kind, describe, apply] {
-        DialogDriver* driver = dialogDriver.load();
-        if (!driver)
-            return;
-        DialogRequest request;
-        request.kind = kind;
-        request.caption = dialog.windowTitle().toStdString();
-        request.ownerDisabled = QApplication::activeModalWidget() == &dialog;
-        describe(request);
-        DialogRequest answer = request;
-        if (driver->Answer(request, answer)) {
-            apply(answer);
-            dialog.accept();
-        } else {
-            dialog.reject();
-        }
+        QtShownDialog shown(dialog, describe, apply);
+        DriveDialog(kind, shown);
     });
 }
 
@@ -129,29 +136,6 @@ void KeepAboveTopmost(QDialog& dialog)
         window->setTransientParent(topmost->windowHandle());
 }
 
-// The pointer shows while a box is up, whatever the windows beneath did with
-// it; afterwards the cursor display count is what it was, so a saver that
-// goes on has its cursor hidden again.
-class CursorShown {
-public:
-    CursorShown()
-    {
-        do
-            ++raised_;
-        while (ShowCursor(TRUE) < 0);
-    }
-    ~CursorShown()
-    {
-        for (; raised_ > 0; --raised_)
-            ShowCursor(FALSE);
-    }
-    CursorShown(const CursorShown&) = delete;
-    CursorShown& operator=(const CursorShown&) = delete;
-
-private:
-    int raised_ = 0;
-};
-
 // Shows the dialog application-modal, above the program's topmost window and
 // with the pointer, and handles messages until it is closed, as ShowModal
 // does for forms. QDialog::exec would return at once once the application has
@@ -202,160 +186,97 @@ MessageSink& MessageBoxSink()
     return boxes;
 }
 
-DialogDriver* SetDialogDriver(DialogDriver* driver)
-{
-    return dialogDriver.exchange(driver);
-}
-
 }  // namespace platform
 
-bool TColorDialog::Execute()
+namespace platform::backend {
+
+bool RunColorDialog(uint32_t initial, uint32_t& chosen)
 {
-    platform::StartToolkit();
-    QColorDialog dialog(platform::QColorOf(color_), platform::DialogOwner());
+    StartToolkit();
+    QColorDialog dialog(ColorOfNumber(initial), DialogOwner());
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    platform::DriveWhenShown(
-        dialog, platform::DialogKind::Color,
-        [&dialog](platform::DialogRequest& request) {
-            request.color = platform::NumberOfColor(dialog.currentColor());
-        },
-        [&dialog](const platform::DialogRequest& answer) {
-            dialog.setCurrentColor(platform::ColorOfNumber(answer.color));
+    DriveWhenShown(
+        dialog, DialogKind::Color,
+        [&dialog](DialogRequest& request) { request.color = NumberOfColor(dialog.currentColor()); },
+        [&dialog](const DialogRequest& answer) {
+            dialog.setCurrentColor(ColorOfNumber(answer.color));
         });
-    if (platform::RunModal(dialog) != QDialog::Accepted)
+    if (RunModal(dialog) != QDialog::Accepted)
         return false;
-    color_ = TColor(platform::NumberOfColor(dialog.selectedColor()));
+    chosen = NumberOfColor(dialog.selectedColor());
     return true;
 }
 
-bool TFontDialog::Execute()
+bool RunFontDialog(const FontChoice& initial, FontChoice& chosen)
 {
-    platform::StartToolkit();
-    QFont initial(QString::fromStdString(font_.Name()));
-    initial.setPointSize(std::max(1, font_.Size()));
-    initial.setBold(font_.Style() & fsBold);
-    initial.setItalic(font_.Style() & fsItalic);
-    initial.setUnderline(font_.Style() & fsUnderline);
-    initial.setStrikeOut(font_.Style() & fsStrikeOut);
-    QFontDialog dialog(initial, platform::DialogOwner());
+    StartToolkit();
+    QFont start(QString::fromStdString(initial.name));
+    start.setPointSize(initial.points);
+    start.setBold(initial.style & fsBold);
+    start.setItalic(initial.style & fsItalic);
+    start.setUnderline(initial.style & fsUnderline);
+    start.setStrikeOut(initial.style & fsStrikeOut);
+    QFontDialog dialog(start, DialogOwner());
     dialog.setOption(QFontDialog::DontUseNativeDialog);
-    platform::DriveWhenShown(
-        dialog, platform::DialogKind::Font,
-        [&dialog](platform::DialogRequest& request) {
-            request.font = platform::DialogFontOf(dialog.currentFont());
-        },
-        [&dialog](const platform::DialogRequest& answer) {
-            dialog.setCurrentFont(platform::QFontOfDialogFont(answer.font));
+    DriveWhenShown(
+        dialog, DialogKind::Font,
+        [&dialog](DialogRequest& request) { request.font = DialogFontOf(dialog.currentFont()); },
+        [&dialog](const DialogRequest& answer) {
+            dialog.setCurrentFont(QFontOfDialogFont(answer.font));
         });
-    if (platform::RunModal(dialog) != QDialog::Accepted)
+    if (RunModal(dialog) != QDialog::Accepted)
         return false;
-    const QFont chosen = dialog.selectedFont();
-    font_.SetName(chosen.family().toStdString());
-    // Sizes come in points; a font given in pixels converts at the screen's
-    // resolution.
-    const int points = chosen.pointSize() > 0
-                           ? chosen.pointSize()
-                           : MulDiv(chosen.pixelSize(), 72, platform::ScreenPixelsPerInch());
-    if (minFontSize_ > 0 || maxFontSize_ > 0) {
-        int limited = points;
-        if (minFontSize_ > 0)
-            limited = std::max(limited, minFontSize_);
-        if (maxFontSize_ > 0)
-            limited = std::min(limited, maxFontSize_);
-        font_.SetSize(limited);
-    } else {
-        font_.SetSize(points);
-    }
-    TFontStyles style = 0;
-    if (chosen.bold())
-        style |= fsBold;
-    if (chosen.italic())
-        style |= fsItalic;
-    if (chosen.underline())
-        style |= fsUnderline;
-    if (chosen.strikeOut())
-        style |= fsStrikeOut;
-    font_.SetStyle(style);
+    const QFont font = dialog.selectedFont();
+    chosen.name = font.family().toStdString();
+    chosen.points = std::max(0, font.pointSize());
+    chosen.pixels = std::max(0, font.pixelSize());
+    chosen.style = 0;
+    if (font.bold())
+        chosen.style |= fsBold;
+    if (font.italic())
+        chosen.style |= fsItalic;
+    if (font.underline())
+        chosen.style |= fsUnderline;
+    if (font.strikeOut())
+        chosen.style |= fsStrikeOut;
     return true;
 }
 
-namespace {
-
-// "Debian GNU/Linux 12 (bookworm)", else the kernel's name.
-QString OperatingSystemName()
+void RunAboutBox(TForm* owner, const String& caption, const String& text, const ArgbImage* icon)
 {
-    std::ifstream release("/etc/os-release");
-    std::string line;
-    while (std::getline(release, line))
-        if (line.starts_with("PRETTY_NAME=")) {
-            QString name = QString::fromStdString(line.substr(12)).trimmed();
-            if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
-                name.back() == name.front())
-                name = name.mid(1, name.size() - 2);
-            if (!name.isEmpty())
-                return name;
-        }
-    utsname system{};
-    if (uname(&system) == 0)
-        return QString::fromLocal8Bit(system.sysname);
-    return QStringLiteral("Linux");
-}
-
-// The kernel's name and release, as `uname -sr` gives them.
-QString KernelVersion()
-{
-    utsname system{};
-    if (uname(&system) != 0)
-        return {};
-    return QString::fromLocal8Bit(system.sysname) + ' ' + QString::fromLocal8Bit(system.release);
-}
-
-}  // namespace
-
-// `icon` is a TIcon's Handle(); null, or a handle that names no live icon,
-// shows the system's icon.
-int ShellAboutA(HWND owner, LPCSTR title, LPCSTR otherText, HICON icon)
-{
-    platform::StartToolkit();
-    const QString fullTitle = QString::fromUtf8(title ? title : "");
-    const qsizetype hash = fullTitle.indexOf('#');
-    const QString caption = hash < 0 ? fullTitle : fullTitle.left(hash);
-    const QString product = hash < 0 ? QString() : fullTitle.mid(hash + 1);
-
-    QStringList lines;
-    lines << (product.isEmpty() ? OperatingSystemName() : OperatingSystemName() + ' ' + product);
-    lines << KernelVersion();
-    lines << QStringLiteral("Qt ") + QString::fromLatin1(qVersion());
-    if (otherText && *otherText)
-        lines << QString() << QString::fromUtf8(otherText);
-
-    QWidget* ownerWidget = platform::WidgetOf(platform::FormOfHandle(owner));
-    QMessageBox box(ownerWidget ? ownerWidget : platform::DialogOwner());
-    box.setWindowTitle(caption);
+    StartToolkit();
+    QWidget* ownerWidget = WidgetOf(owner);
+    QMessageBox box(ownerWidget ? ownerWidget : DialogOwner());
+    box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);
-    box.setText(lines.join('\n'));
+    box.setText(QString::fromStdString(text));
     box.setStandardButtons(QMessageBox::Ok);
     QPixmap picture;
-    if (const TIcon* own = platform::IconOfHandle(icon); own && !own->Empty()) {
-        const ArgbImage image = own->Render();
-        QImage qimage(image.width, image.height, QImage::Format_ARGB32);
-        for (int32_t y = 0; y < image.height; ++y)
-            for (int32_t x = 0; x < image.width; ++x)
-                qimage.setPixel(x, y, image.At(x, y));
-        picture = QPixmap::fromImage(qimage);
+    if (icon) {
+        QImage image(icon->width, icon->height, QImage::Format_ARGB32);
+        for (int32_t y = 0; y < icon->height; ++y)
+            for (int32_t x = 0; x < icon->width; ++x)
+                image.setPixel(x, y, icon->At(x, y));
+        picture = QPixmap::fromImage(image);
     } else if (!QApplication::windowIcon().isNull()) {
         picture = QApplication::windowIcon().pixmap(32, 32);
     } else {
         picture = box.style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32);
     }
     box.setIconPixmap(picture);
-    platform::DriveWhenShown(
-        box, platform::DialogKind::About,
-        [&box](platform::DialogRequest& request) {
+    DriveWhenShown(
+        box, DialogKind::About,
+        [&box](DialogRequest& request) {
             request.text = box.text().toStdString();
             request.hasIcon = !box.iconPixmap().isNull();
         },
-        [](const platform::DialogRequest&) {});
-    platform::RunModal(box);
-    return TRUE;
+        [](const DialogRequest&) {});
+    RunModal(box);
 }
+
+String ToolkitVersion()
+{
+    return "Qt " + String(qVersion());
+}
+
+}  // namespace platform::backend
