@@ -11,6 +11,7 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Jpeg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Sound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StdCtrls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Wave.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Termination.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp

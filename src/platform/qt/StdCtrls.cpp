@@ -1,10 +1,10 @@
-// Group boxes, buttons, check boxes and radio buttons: each one widget that
-// the toolkit's style paints, with the state kept in the control.
+// The widgets of group boxes, buttons, check boxes and radio buttons: each
+// one widget that the toolkit's style paints from the state the control keeps
+// (its rules are the portable half's).
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
-#include "Forms.h"
 #include "Peer.h"
 #include "StdCtrls.h"
 
@@ -34,14 +34,6 @@ QStyleOptionButton ButtonOption(TControl& control, QWidget& widget, const QFont&
 void PaintBackground(QPainter& painter, TControl& control, QWidget& widget)
 {
     painter.fillRect(widget.rect(), platform::QColorOf(control.Color()));
-}
-
-TForm* ParentForm(TControl* control)
-{
-    for (TControl* c = control; c; c = c->Parent())
-        if (auto* form = dynamic_cast<TForm*>(c))
-            return form;
-    return nullptr;
 }
 
 }  // namespace
@@ -99,73 +91,4 @@ TButtonControl::TButtonControl(TComponent* Owner, Look look)
         painter.setFont(font);
         widget->style()->drawControl(element, &option, &painter, widget);
     };
-}
-
-bool TButtonControl::StoreChecked(bool checked)
-{
-    if (checked == checked_)
-        return false;
-    checked_ = checked;
-    Invalidate();
-    return true;
-}
-
-// --- TButton -------------------------------------------------------------------
-
-TButton::TButton(TComponent* Owner) : TButtonControl(Owner, Look::PushButton)
-{
-    SetTabStop(true);
-}
-
-void TButton::SetDefault(bool isDefault)
-{
-    default_ = isDefault;
-    Invalidate();
-}
-
-void TButton::Click()
-{
-    if (modalResult_ != 0)
-        if (TForm* form = ParentForm(this))
-            form->SetModalResult(modalResult_);
-    TWinControl::Click();
-}
-
-// --- TCheckBox -----------------------------------------------------------------
-
-TCheckBox::TCheckBox(TComponent* Owner) : TButtonControl(Owner, Look::CheckBox)
-{
-    SetTabStop(true);
-}
-
-void TCheckBox::SetCheckedState(bool checked)
-{
-    if (StoreChecked(checked))
-        platform::Fire(OnClick, this);
-}
-
-void TCheckBox::Click()
-{
-    SetChecked(!Checked());
-}
-
-// --- TRadioButton --------------------------------------------------------------
-
-TRadioButton::TRadioButton(TComponent* Owner) : TButtonControl(Owner, Look::RadioButton) {}
-
-void TRadioButton::SetCheckedState(bool checked)
-{
-    if (!StoreChecked(checked) || !checked)
-        return;
-    // One checked radio button per parent.
-    if (TWinControl* parent = Parent())
-        for (TControl* sibling : parent->Controls())
-            if (auto* radio = dynamic_cast<TRadioButton*>(sibling); radio && radio != this)
-                radio->StoreChecked(false);
-    platform::Fire(OnClick, this);
-}
-
-void TRadioButton::Click()
-{
-    SetChecked(true);
 }

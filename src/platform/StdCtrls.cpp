@@ -1,0 +1,86 @@
+// The rules of buttons, check boxes and radio buttons: checked states, one
+// checked radio button per parent, a button's modal result, and their
+// defaults. Their widgets are the backend's.
+#include "Forms.h"
+#include "StdCtrls.h"
+
+namespace {
+
+TForm* ParentForm(TControl* control)
+{
+    for (TControl* c = control; c; c = c->Parent())
+        if (auto* form = dynamic_cast<TForm*>(c))
+            return form;
+    return nullptr;
+}
+
+}  // namespace
+
+bool TButtonControl::StoreChecked(bool checked)
+{
+    if (checked == checked_)
+        return false;
+    checked_ = checked;
+    Invalidate();
+    return true;
+}
+
+// --- TButton -------------------------------------------------------------------
+
+TButton::TButton(TComponent* Owner) : TButtonControl(Owner, Look::PushButton)
+{
+    SetTabStop(true);
+}
+
+void TButton::SetDefault(bool isDefault)
+{
+    default_ = isDefault;
+    Invalidate();
+}
+
+void TButton::Click()
+{
+    if (modalResult_ != 0)
+        if (TForm* form = ParentForm(this))
+            form->SetModalResult(modalResult_);
+    TWinControl::Click();
+}
+
+// --- TCheckBox -----------------------------------------------------------------
+
+TCheckBox::TCheckBox(TComponent* Owner) : TButtonControl(Owner, Look::CheckBox)
+{
+    SetTabStop(true);
+}
+
+void TCheckBox::SetCheckedState(bool checked)
+{
+    if (StoreChecked(checked))
+        platform::Fire(OnClick, this);
+}
+
+void TCheckBox::Click()
+{
+    SetChecked(!Checked());
+}
+
+// --- TRadioButton --------------------------------------------------------------
+
+TRadioButton::TRadioButton(TComponent* Owner) : TButtonControl(Owner, Look::RadioButton) {}
+
+void TRadioButton::SetCheckedState(bool checked)
+{
+    if (!StoreChecked(checked) || !checked)
+        return;
+    // One checked radio button per parent.
+    if (TWinControl* parent = Parent())
+        for (TControl* sibling : parent->Controls())
+            if (auto* radio = dynamic_cast<TRadioButton*>(sibling); radio && radio != this)
+                radio->StoreChecked(false);
+    platform::Fire(OnClick, this);
+}
+
+void TRadioButton::Click()
+{
+    SetChecked(true);
+}
