@@ -172,7 +172,8 @@ public:
 
     std::unique_ptr<TGraphic> Clone() const override;
     ArgbImage Render() const override;
-    // A BMP file, 1, 4, 8 or 24 bits per pixel.
+    // An uncompressed BMP file of 1, 4, 8, 24 or 32 bits per pixel; raises
+    // Exception for anything else, and the bitmap stays as it was.
     void LoadFromData(std::span<const uint8_t> data) override;
 
     static const std::array<TColor, 16>& StandardPalette16();
@@ -226,6 +227,9 @@ public:
     int32_t Height() const override { return image_.height; }
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TIcon>(*this); }
     ArgbImage Render() const override { return image_; }
+    // An icon file of uncompressed images; raises Exception for a file that
+    // cannot be read, or whose chosen image is PNG-compressed, and the icon
+    // stays as it was.
     void LoadFromData(std::span<const uint8_t> data) override;
     // The image closest to `size` x `size`, of the greatest colour depth.
     ArgbImage ImageForSize(int32_t size) const;

@@ -8,6 +8,7 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Forms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImageFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Jpeg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LayoutProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Sound.cpp

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QSettings>
 #include <QSocketNotifier>
@@ -11,7 +11,9 @@
 #include "Backend.h"
 #include "Desktop.h"
 #include "FormWidget.h"
+#include "Graphics.h"
 #include "Host.h"
+#include "Peer.h"
 #include "Resources.h"
 #include "SeamsAccess.h"
 #include "Termination.h"
@@ -42,13 +44,19 @@ void KeepToolkitSettingsOutOfHome()
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, nowhere);
 }
 
+// The program's own icon, decoded by the platform; an icon that cannot be
+// read leaves the windows with the toolkit's.
 QIcon ApplicationIcon()
 {
     QIcon icon;
     if (const auto data = ResourceBytes("ICON", "MAINICON")) {
-        QImage image;
-        if (image.loadFromData(data->data(), int(data->size()), "ICO"))
-            icon.addPixmap(QPixmap::fromImage(image));
+        TIcon decoded;
+        try {
+            decoded.LoadFromData(*data);
+        } catch (const Exception&) {
+            return icon;
+        }
+        icon.addPixmap(QPixmap::fromImage(QImageOf(decoded.Render())));
     }
     return icon;
 }

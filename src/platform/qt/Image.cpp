@@ -1,10 +1,12 @@
+#include <algorithm>
+
 #include <QImage>
 #include <QPainter>
 
 #include "ExtCtrls.h"
 #include "Peer.h"
 
-namespace {
+namespace platform {
 
 // Premultiplied, the form the window's backing store draws without a
 // conversion (Qt would hand a conversion of this size to worker threads).
@@ -20,7 +22,20 @@ QImage QImageOf(const ArgbImage& image)
     return result;
 }
 
-}  // namespace
+ArgbImage ArgbOf(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    ArgbImage result{image.width(), image.height(), {}};
+    result.pixels.resize(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), image.width(),
+                    result.pixels.data() + size_t(y) * size_t(image.width()));
+    return result;
+}
+
+}  // namespace platform
+
+using platform::QImageOf;
 
 TImage::TImage(TComponent* Owner)
     : TGraphicControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))

@@ -27,8 +27,9 @@ MessageSink& MessageBoxSink();
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 QColor QColorOf(TColor color);
 QFont QFontOf(const TFont& font);
-// A Qt image as straight ARGB pixels.
+// A Qt image as straight ARGB pixels, and such pixels as a Qt image.
 ArgbImage ArgbOf(const QImage& image);
+QImage QImageOf(const ArgbImage& image);
 
 // The widget behind every control. It takes every pointer event that reaches
 // it, so input over a control never falls through to the form beneath.
