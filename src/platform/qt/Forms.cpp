@@ -565,10 +565,7 @@ TModalResult TForm::ShowModal()
 void TForm::Loaded()
 {
     ScaleToScreen();
-    if (QWidget* widget = WidgetOf(this); widget && !icon_.Data().empty()) {
-        QImage image;
-        const auto& data = icon_.Data();
-        if (image.loadFromData(data.data(), int(data.size()), "ICO"))
-            widget->setWindowIcon(QIcon(QPixmap::fromImage(image)));
-    }
+    // The icon is decoded already; Qt only takes its pixels.
+    if (QWidget* widget = WidgetOf(this); widget && !icon_.Empty())
+        widget->setWindowIcon(QIcon(QPixmap::fromImage(platform::QImageOf(icon_.Render()))));
 }
