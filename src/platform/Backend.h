@@ -13,6 +13,7 @@
 #include "SysUtils.h"
 #include "WinApi.h"
 
+class TFont;
 class TForm;
 
 namespace platform::backend {
@@ -71,6 +72,18 @@ public:
     // Tab moves the focus from this control to `next`.
     virtual void SetTabOrder(ControlPeer& next) = 0;
 };
+
+namespace backend {
+// What the portable half measures of a font, as the backend draws it.
+struct FontMetrics {
+    double ascent = 0;  // above the baseline, unrounded
+    double descent = 0;
+    int32_t averageCharWidth = 0;
+};
+FontMetrics MetricsOf(const TFont& font);
+// The advance of `text` (UTF-8, one line, no tabs) drawn in `font`, in pixels.
+int32_t TextWidth(const TFont& font, const String& text);
+}  // namespace backend
 
 // Called inside every Application->ProcessMessages, before the messages are
 // handled (a test's observer; empty in the program).

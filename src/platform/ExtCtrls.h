@@ -128,6 +128,10 @@ public:
     // Raises OnClick, except for the user's click beside the items (on the
     // caption, the frame or below the last item).
     void Click() override;
+    // Where the items lie: the first at this top, each this high, in the
+    // group's client coordinates.
+    static constexpr int32_t kFirstItemTop = 16;
+    int32_t ItemHeight() const;
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 
 private:

@@ -97,18 +97,6 @@ void TPanel::SetBevelInner(TPanelBevel bevel)
 
 // --- TRadioGroup ---------------------------------------------------------------
 
-namespace {
-
-constexpr int kFirstItemTop = 16;
-
-int ItemHeight(const TRadioGroup& group)
-{
-    const int count = int(group.Items().size());
-    return count == 0 ? 0 : std::max(1, (group.Height() - kFirstItemTop - 4) / count);
-}
-
-}  // namespace
-
 TRadioGroup::TRadioGroup(TComponent* Owner) : TGroupBox(Owner)
 {
     platform::ControlWidget* widget = WidgetOfControl(this);
@@ -117,7 +105,7 @@ TRadioGroup::TRadioGroup(TComponent* Owner) : TGroupBox(Owner)
         frame(painter);
         const QFont font = platform::QFontOf(*Font());
         painter.setFont(font);
-        const int height = ItemHeight(*this);
+        const int height = ItemHeight();
         for (size_t i = 0; i < items_.size(); ++i) {
             QStyleOptionButton option;
             option.initFrom(widget);
@@ -130,50 +118,4 @@ TRadioGroup::TRadioGroup(TComponent* Owner) : TGroupBox(Owner)
             widget->style()->drawControl(QStyle::CE_RadioButton, &option, &painter, widget);
         }
     };
-}
-
-void TRadioGroup::SetItems(std::vector<String> items)
-{
-    items_ = std::move(items);
-    if (itemIndex_ >= int32_t(items_.size()))
-        itemIndex_ = -1;
-    Invalidate();
-}
-
-void TRadioGroup::SetItemIndex(int32_t index)
-{
-    if (index < -1 || index >= int32_t(items_.size()))
-        index = -1;
-    itemIndex_ = index;
-    Invalidate();
-}
-
-void TRadioGroup::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
-{
-    releasedBesideItems_ = false;
-    TGroupBox::MouseDown(button, shift, x, y);
-}
-
-void TRadioGroup::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
-{
-    releasedBesideItems_ = false;
-    TGroupBox::MouseUp(button, shift, x, y);
-    if (button != TMouseButton::mbLeft)
-        return;
-    const int height = ItemHeight(*this);
-    const int32_t index = height == 0 || y < kFirstItemTop ? -1 : (y - kFirstItemTop) / height;
-    if (index < 0 || index >= int32_t(items_.size())) {
-        // Released outside the group, it is no click at all.
-        releasedBesideItems_ = x >= 0 && y >= 0 && x < Width() && y < Height();
-        return;
-    }
-    // The click that follows raises OnClick.
-    SetItemIndex(index);
-}
-
-void TRadioGroup::Click()
-{
-    if (std::exchange(releasedBesideItems_, false))
-        return;
-    TGroupBox::Click();
 }
