@@ -14,16 +14,8 @@
 namespace e2e {
 namespace {
 
-const std::string kStored = SettingsFile::Compose({{"Times", "5"},
-                                                   {"FontSize", "24"},
-                                                   {"FontColor", std::to_string(kYellowNumber)},
-                                                   {"ScreenColor", std::to_string(kDarkBlueNumber)},
-                                                   {"SoundSw", "0"}});
-const std::string kCounted = SettingsFile::Compose({{"Times", "6"},
-                                                    {"FontSize", "24"},
-                                                    {"FontColor", std::to_string(kYellowNumber)},
-                                                    {"ScreenColor", std::to_string(kDarkBlueNumber)},
-                                                    {"SoundSw", "0"}});
+const std::string kStored = SilentYellowOnDarkBlue("5");
+const std::string kCounted = SilentYellowOnDarkBlue("6");
 constexpr Rgb kHostGrey{128, 128, 128};
 
 std::string Hex(WindowId window)

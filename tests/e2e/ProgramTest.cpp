@@ -5,6 +5,15 @@
 
 namespace e2e {
 
+std::string SilentYellowOnDarkBlue(const char* times)
+{
+    return SettingsFile::Compose({{"Times", times},
+                                  {"FontSize", "24"},
+                                  {"FontColor", std::to_string(kYellowNumber)},
+                                  {"ScreenColor", std::to_string(kDarkBlueNumber)},
+                                  {"SoundSw", "0"}});
+}
+
 SaverLayout SaverLayout::For(int width, int height)
 {
     SaverLayout layout;

@@ -21,6 +21,23 @@ inline constexpr uint32_t kYellowNumber = 0x00FFFF;    // 65535
 inline constexpr Rgb kDarkBlue = Rgb::FromColorRef(kDarkBlueNumber);
 inline constexpr Rgb kYellow = Rgb::FromColorRef(kYellowNumber);
 
+// The intro and the counting tick follow the saver's timers: the title about
+// 1 s after the window is made, the credits from about 2 s, the bare screen
+// from about 6 s, the first count at about 10 s. Timers may fire a little
+// early (by up to 5 % of their interval, and the intro's add up over six
+// ticks), so nothing may come earlier than these after the program was
+// started; later is only a loaded machine.
+inline constexpr std::chrono::milliseconds kTitleAfter{900};
+inline constexpr std::chrono::milliseconds kCreditsAfter{1800};
+inline constexpr std::chrono::milliseconds kBlankAfter{5600};
+inline constexpr std::chrono::milliseconds kCountAfter{9400};
+// How late a stage may be on a loaded machine, after the one before it.
+inline constexpr std::chrono::milliseconds kSlack{6000};
+
+// A settings file of yellow captions on a dark blue screen, silent, with
+// `times` runs counted.
+std::string SilentYellowOnDarkBlue(const char* times);
+
 // The saver's title ("ミルカノン"), the caption of its error boxes.
 inline constexpr const char* kSaverTitle = "ミルカノン";
 // The settings dialog's caption.

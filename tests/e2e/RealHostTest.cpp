@@ -33,27 +33,10 @@ namespace {
 using std::chrono::duration_cast;
 namespace fs = std::filesystem;
 
-// The intro and the first count follow the saver's timers: the title about
-// 1 s after it starts, the credits from about 2 s, the bare screen from about
-// 6 s, the first count at about 10 s. Nothing may come earlier than these
-// after the module started; later is only a loaded machine.
-constexpr milliseconds kTitleAfter{900};
-constexpr milliseconds kCreditsAfter{1800};
-constexpr milliseconds kBlankAfter{5600};
-constexpr milliseconds kCountAfter{9400};
-// How late a stage may be on a loaded machine, after the one before it.
-constexpr milliseconds kSlack{6000};
+// The stages' times (kTitleAfter ...) count from the module's start here.
 
-const std::string kStored = SettingsFile::Compose({{"Times", "5"},
-                                                   {"FontSize", "24"},
-                                                   {"FontColor", std::to_string(kYellowNumber)},
-                                                   {"ScreenColor", std::to_string(kDarkBlueNumber)},
-                                                   {"SoundSw", "0"}});
-const std::string kCounted = SettingsFile::Compose({{"Times", "6"},
-                                                    {"FontSize", "24"},
-                                                    {"FontColor", std::to_string(kYellowNumber)},
-                                                    {"ScreenColor", std::to_string(kDarkBlueNumber)},
-                                                    {"SoundSw", "0"}});
+const std::string kStored = SilentYellowOnDarkBlue("5");
+const std::string kCounted = SilentYellowOnDarkBlue("6");
 
 milliseconds Since(Clock::time_point start)
 {

@@ -9,20 +9,10 @@ namespace {
 
 using std::chrono::duration_cast;
 
-// The intro and the counting tick follow the saver's timers: the title about
-// 1 s after the window is made, the credits from about 2 s, the bare screen
-// from about 6 s, the first count at about 10 s. Timers may fire a little
-// early (by up to 5 % of their interval, and the intro's add up over six
-// ticks), so nothing may come earlier than these after the program was
-// started; later is only a loaded machine.
-constexpr milliseconds kTitleAfter{900};
-constexpr milliseconds kCreditsAfter{1800};
-constexpr milliseconds kBlankAfter{5600};
-constexpr milliseconds kCountAfter{9400};
+// The stages' times (kTitleAfter ...) are those of ProgramTest.h; the second
+// count comes a period after the first.
 constexpr milliseconds kSecondCountAfter{18800};
 constexpr milliseconds kCountPeriod{10000};
-// How late a stage may be on a loaded machine, after the one before it.
-constexpr milliseconds kSlack{6000};
 
 milliseconds Since(Clock::time_point start)
 {
