@@ -150,11 +150,20 @@ enum class WindowShow {
     InHost,      // shown: the host stacks it
     Raised,      // shown, raised and active, out of the taskbar while the
                  // application's entry is
+    Maximized,   // the same, maximized by the window manager
     FullScreen,  // the same over the whole screen, which keeps it above
                  // docks and panels where a window manager runs
 };
-// Puts the form's window on screen at its bounds.
+// Puts the form's window on screen at its bounds (or the screen's, full
+// screen), takes it off again, and tells whether it is on screen.
 void ShowFormWindow(TForm& form, WindowShow how);
+void HideFormWindow(TForm& form);
+bool FormWindowShown(const TForm& form);
+// While a form is shown modally, the program's other windows take no input
+// and it stays over the main form.
+void SetFormModal(TForm& form, bool modal);
+// Waits for events and handles them (a nested loop's turn).
+void WaitForEvents();
 
 }  // namespace platform::backend
 

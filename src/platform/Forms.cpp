@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "Backend.h"
 #include "FormRules.h"
 #include "StdCtrls.h"
 
@@ -63,6 +64,52 @@ void TForm::BeforeDestruction()
 void TForm::SetWindowState(TWindowState state)
 {
     windowState_ = state;
+}
+
+void TForm::Show()
+{
+    using platform::backend::WindowShow;
+    if (!Peer())
+        return;
+    if (!platform::backend::FormWindowShown(*this))
+        platform::Fire(OnShow, this);
+    TControl::SetVisible(true);
+    // The show handler may have shown it itself.
+    if (platform::backend::FormWindowShown(*this))
+        return;
+    if (position_ == poScreenCenter)
+        SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(),
+                  Height());
+    WindowShow how = WindowShow::Raised;
+    if (platform::backend::IsInHostWindow(*this))
+        how = WindowShow::InHost;
+    else if (windowState_ == wsMaximized)
+        how = borderStyle_ == bsNone ? WindowShow::FullScreen : WindowShow::Maximized;
+    platform::backend::ShowFormWindow(*this, how);
+}
+
+void TForm::Hide()
+{
+    TControl::SetVisible(false);
+    platform::backend::HideFormWindow(*this);
+}
+
+TModalResult TForm::ShowModal()
+{
+    if (!Peer())
+        return mrCancel;
+    modalResult_ = mrNone;
+    modal_ = true;
+    platform::backend::SetFormModal(*this, true);
+    Show();
+    while (modalResult_ == mrNone && !Application->Terminated())
+        platform::backend::WaitForEvents();
+    if (Application->Terminated() && modalResult_ == mrNone)
+        modalResult_ = mrCancel;
+    modal_ = false;
+    Hide();
+    platform::backend::SetFormModal(*this, false);
+    return modalResult_;
 }
 
 void TForm::SetVisible(bool visible)

@@ -501,67 +501,6 @@ void TForm::SetCaption(const String& caption)
         widget->setWindowTitle(QString::fromStdString(caption));
 }
 
-void TForm::Show()
-{
-    QWidget* widget = WidgetOf(this);
-    if (!widget)
-        return;
-    if (!widget->isVisible())
-        platform::Fire(OnShow, this);
-    TControl::SetVisible(true);
-    if (widget->isVisible())
-        return;
-    if (position_ == poScreenCenter) {
-        const QRect screen = platform::PrimaryScreenRect();
-        SetBounds((screen.width() - Width()) / 2, (screen.height() - Height()) / 2, Width(),
-                  Height());
-    }
-    if (platform::IsEmbedded(*widget)) {
-        widget->show();
-        return;
-    }
-    if (windowState_ == wsMaximized && borderStyle_ == bsNone) {
-        // Without a window manager a full-screen request alone does not resize.
-        widget->setGeometry(platform::ToDesktop(platform::PrimaryScreenRect()));
-        widget->showFullScreen();
-    } else if (windowState_ == wsMaximized) {
-        widget->showMaximized();
-    } else {
-        widget->show();
-    }
-    widget->raise();
-    widget->activateWindow();
-    platform::FollowTaskbarEntry(*widget);
-}
-
-void TForm::Hide()
-{
-    TControl::SetVisible(false);
-    if (QWidget* widget = WidgetOf(this))
-        widget->hide();
-}
-
-TModalResult TForm::ShowModal()
-{
-    QWidget* widget = WidgetOf(this);
-    if (!widget)
-        return mrCancel;
-    modalResult_ = mrNone;
-    modal_ = true;
-    widget->setWindowModality(Qt::ApplicationModal);
-    if (Application->MainForm() && Application->MainForm() != this)
-        widget->setParent(WidgetOf(Application->MainForm()), widget->windowFlags());
-    Show();
-    while (modalResult_ == mrNone && !Application->Terminated())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    if (Application->Terminated() && modalResult_ == mrNone)
-        modalResult_ = mrCancel;
-    modal_ = false;
-    Hide();
-    widget->setWindowModality(Qt::NonModal);
-    return modalResult_;
-}
-
 void TForm::Loaded()
 {
     ScaleToScreen();

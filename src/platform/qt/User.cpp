@@ -60,15 +60,48 @@ void ShowFormWindow(TForm& form, WindowShow how)
     QWidget* widget = WidgetOf(&form);
     if (!widget)
         return;
-    if (how == WindowShow::FullScreen)
+    if (how == WindowShow::FullScreen) {
+        // Without a window manager a full-screen request alone does not resize.
+        widget->setGeometry(ToDesktop(PrimaryScreenRect()));
         widget->showFullScreen();
-    else
+    } else if (how == WindowShow::Maximized) {
+        widget->showMaximized();
+    } else {
         widget->show();
+    }
     if (how == WindowShow::InHost)
         return;
     widget->raise();
     widget->activateWindow();
     FollowTaskbarEntry(*widget);
+}
+
+void HideFormWindow(TForm& form)
+{
+    if (QWidget* widget = WidgetOf(&form))
+        widget->hide();
+}
+
+bool FormWindowShown(const TForm& form)
+{
+    const QWidget* widget = WidgetOf(&form);
+    return widget && widget->isVisible();
+}
+
+void SetFormModal(TForm& form, bool modal)
+{
+    QWidget* widget = WidgetOf(&form);
+    if (!widget)
+        return;
+    widget->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    // Over the main form: a window of its own that the main form's window owns.
+    if (modal && Application->MainForm() && Application->MainForm() != &form)
+        widget->setParent(WidgetOf(Application->MainForm()), widget->windowFlags());
+}
+
+void WaitForEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 }  // namespace platform::backend
