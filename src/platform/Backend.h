@@ -10,6 +10,7 @@
 
 #include "Graphics.h"
 #include "Seams.h"
+#include "Controls.h"
 #include "SysUtils.h"
 #include "WinApi.h"
 
@@ -114,6 +115,23 @@ namespace platform::backend {
 // A stopped timer peer that calls `elapsed` each time its interval has
 // passed, while the message loop runs. `elapsed` may destroy the peer.
 std::unique_ptr<TimerPeer> MakeTimerPeer(std::function<void()> elapsed);
+
+}  // namespace platform::backend
+
+// --- the widgets of shapes, panels and labels ------------------------------
+
+class TShape;
+class TPanel;
+class TLabel;
+
+namespace platform::backend {
+
+// The peer that shows the control, painted from the state the control keeps
+// (a shape's pen and brush, a panel's bevels and caption, a label's caption
+// laid out by LayOutLabelText).
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeShapePeer(TShape& shape);
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePanelPeer(TPanel& panel);
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label);
 
 }  // namespace platform::backend
 

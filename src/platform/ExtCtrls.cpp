@@ -1,9 +1,43 @@
-// The rules of a radio group: its items, the one that is checked, and which
-// item a click lands on. Its widget is the backend's.
+// Shapes, panels and radio groups: their defaults and rules (a radio group's
+// items, the one that is checked, and which item a click lands on). Their
+// widgets are the backend's.
 #include <algorithm>
 #include <utility>
 
+#include "Backend.h"
 #include "ExtCtrls.h"
+
+// --- TShape --------------------------------------------------------------------
+
+TShape::TShape(TComponent* Owner) : TGraphicControl(Owner, platform::backend::MakeShapePeer(*this))
+{
+    pen_.OnChange = [this] { Invalidate(); };
+    SetBounds(0, 0, 65, 65);
+}
+
+void TShape::SetBrushColor(TColor color)
+{
+    brushColor_ = color;
+    Invalidate();
+}
+
+// --- TPanel --------------------------------------------------------------------
+
+TPanel::TPanel(TComponent* Owner) : TWinControl(Owner, platform::backend::MakePanelPeer(*this)) {}
+
+void TPanel::SetBevelOuter(TPanelBevel bevel)
+{
+    bevelOuter_ = bevel;
+    Invalidate();
+}
+
+void TPanel::SetBevelInner(TPanelBevel bevel)
+{
+    bevelInner_ = bevel;
+    Invalidate();
+}
+
+// --- TRadioGroup ---------------------------------------------------------------
 
 int32_t TRadioGroup::ItemHeight() const
 {

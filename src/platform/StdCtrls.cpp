@@ -1,7 +1,9 @@
-// The rules of buttons, check boxes and radio buttons: checked states, one
-// checked radio button per parent, a button's modal result, and their
-// defaults. Their widgets are the backend's.
+// The rules of labels, buttons, check boxes and radio buttons: a label's
+// size from its caption, checked states, one checked radio button per parent,
+// a button's modal result, and their defaults. Their widgets are the backend's.
+#include "Backend.h"
 #include "Forms.h"
+#include "LabelText.h"
 #include "StdCtrls.h"
 
 namespace {
@@ -15,6 +17,46 @@ TForm* ParentForm(TControl* control)
 }
 
 }  // namespace
+
+// --- TLabel --------------------------------------------------------------------
+
+TLabel::TLabel(TComponent* Owner) : TGraphicControl(Owner, platform::backend::MakeLabelPeer(*this))
+{
+    SetParentColor(true);
+    AdjustSize();
+}
+
+void TLabel::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    AdjustSize();
+}
+
+void TLabel::SetTransparent(bool transparent)
+{
+    transparent_ = transparent;
+    Invalidate();
+}
+
+void TLabel::CaptionChanged()
+{
+    AdjustSize();
+    Invalidate();
+}
+
+void TLabel::FontChanged()
+{
+    AdjustSize();
+    TGraphicControl::FontChanged();
+}
+
+void TLabel::AdjustSize()
+{
+    if (!autoSize_)
+        return;
+    const TPoint size = platform::LayOutLabelText(*Font(), Caption(), nullptr);
+    SetBounds(Left(), Top(), size.X, size.Y);
+}
 
 bool TButtonControl::StoreChecked(bool checked)
 {

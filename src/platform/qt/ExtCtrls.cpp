@@ -1,4 +1,5 @@
-// Shapes, panels and radio groups.
+// The widgets of shapes, panels and radio groups: each one widget, painted from
+// the state the control keeps.
 #include <utility>
 
 #include <QPainter>
@@ -34,66 +35,48 @@ QRect DrawBevel(QPainter& painter, const QRect& rect, TPanelBevel bevel)
 
 }  // namespace
 
-// --- TShape --------------------------------------------------------------------
+// --- the widgets of shapes and panels -----------------------------------------
 
-TShape::TShape(TComponent* Owner)
-    : TGraphicControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
+namespace platform::backend {
+
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeShapePeer(TShape& shape)
 {
-    platform::ControlWidget* widget = WidgetOfControl(this);
-    widget->paint = [this](QPainter& painter) {
+    auto* widget = new ControlWidget(shape);
+    widget->paint = [&shape](QPainter& painter) {
         // The pen is drawn inside the bounds, as wide as it is set, and the
         // brush fills what the pen leaves.
-        const int penWidth = std::max(0, pen_.Width());
-        const QRect bounds(0, 0, Width(), Height());
-        painter.fillRect(bounds, platform::QColorOf(pen_.Color()));
+        const int penWidth = std::max(0, shape.Pen()->Width());
+        const QRect bounds(0, 0, shape.Width(), shape.Height());
+        painter.fillRect(bounds, QColorOf(shape.Pen()->Color()));
         const QRect inner = bounds.adjusted(penWidth, penWidth, -penWidth, -penWidth);
         if (penWidth == 0)
-            painter.fillRect(bounds, platform::QColorOf(brushColor_));
+            painter.fillRect(bounds, QColorOf(shape.BrushColor()));
         else if (inner.isValid())
-            painter.fillRect(inner, platform::QColorOf(brushColor_));
+            painter.fillRect(inner, QColorOf(shape.BrushColor()));
     };
-    pen_.OnChange = [this] { Invalidate(); };
-    SetBounds(0, 0, 65, 65);
+    return MakePeer(widget);
 }
 
-void TShape::SetBrushColor(TColor color)
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePanelPeer(TPanel& panel)
 {
-    brushColor_ = color;
-    Invalidate();
-}
-
-// --- TPanel --------------------------------------------------------------------
-
-TPanel::TPanel(TComponent* Owner)
-    : TWinControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
-{
-    platform::ControlWidget* widget = WidgetOfControl(this);
+    auto* widget = new ControlWidget(panel);
     widget->setFocusPolicy(Qt::NoFocus);
-    widget->paint = [this](QPainter& painter) {
-        const QRect bounds(0, 0, Width(), Height());
-        painter.fillRect(bounds, platform::QColorOf(Color()));
-        const QRect outer = DrawBevel(painter, bounds, bevelOuter_);
-        const QRect inside = DrawBevel(painter, outer, bevelInner_);
-        const QString caption = QString::fromStdString(Caption());
+    widget->paint = [&panel](QPainter& painter) {
+        const QRect bounds(0, 0, panel.Width(), panel.Height());
+        painter.fillRect(bounds, QColorOf(panel.Color()));
+        const QRect outer = DrawBevel(painter, bounds, panel.BevelOuter());
+        const QRect inside = DrawBevel(painter, outer, panel.BevelInner());
+        const QString caption = QString::fromStdString(panel.Caption());
         if (!caption.isEmpty()) {
-            painter.setFont(platform::QFontOf(*Font()));
-            painter.setPen(platform::QColorOf(Font()->Color()));
+            painter.setFont(QFontOf(*panel.Font()));
+            painter.setPen(QColorOf(panel.Font()->Color()));
             painter.drawText(inside, Qt::AlignCenter, caption);
         }
     };
+    return MakePeer(widget);
 }
 
-void TPanel::SetBevelOuter(TPanelBevel bevel)
-{
-    bevelOuter_ = bevel;
-    Invalidate();
-}
-
-void TPanel::SetBevelInner(TPanelBevel bevel)
-{
-    bevelInner_ = bevel;
-    Invalidate();
-}
+}  // namespace platform::backend
 
 // --- TRadioGroup ---------------------------------------------------------------
 

@@ -6,57 +6,22 @@
 #include "Peer.h"
 #include "StdCtrls.h"
 
-TLabel::TLabel(TComponent* Owner)
-    : TGraphicControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
+namespace platform::backend {
+
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
 {
-    auto* widget = static_cast<platform::ControlWidget*>(platform::WidgetOf(this));
-    widget->paint = [this](QPainter& painter) {
-        const QFont font = platform::QFontOf(*Font());
-        if (!transparent_)
-            painter.fillRect(0, 0, Width(), Height(), platform::QColorOf(Color()));
-        painter.setFont(font);
-        painter.setPen(platform::QColorOf(Font()->Color()));
-        platform::LayOutLabelText(*Font(), Caption(), [&](const String& run, int x, int baseline) {
+    auto* widget = new ControlWidget(label);
+    widget->paint = [&label](QPainter& painter) {
+        if (!label.Transparent())
+            painter.fillRect(0, 0, label.Width(), label.Height(), QColorOf(label.Color()));
+        painter.setFont(QFontOf(*label.Font()));
+        painter.setPen(QColorOf(label.Font()->Color()));
+        LayOutLabelText(*label.Font(), label.Caption(), [&](const String& run, int x, int baseline) {
             painter.drawText(x, baseline, QString::fromStdString(run));
         });
     };
-    SetParentColor(true);
-    AdjustSize();
+    return MakePeer(widget);
 }
-
-void TLabel::SetAutoSize(bool autoSize)
-{
-    autoSize_ = autoSize;
-    AdjustSize();
-}
-
-void TLabel::SetTransparent(bool transparent)
-{
-    transparent_ = transparent;
-    Invalidate();
-}
-
-void TLabel::CaptionChanged()
-{
-    AdjustSize();
-    Invalidate();
-}
-
-void TLabel::FontChanged()
-{
-    AdjustSize();
-    TGraphicControl::FontChanged();
-}
-
-void TLabel::AdjustSize()
-{
-    if (!autoSize_)
-        return;
-    const TPoint size = platform::LayOutLabelText(*Font(), Caption(), nullptr);
-    SetBounds(Left(), Top(), size.X, size.Y);
-}
-
-namespace platform::backend {
 
 FontMetrics MetricsOf(const TFont& font)
 {
