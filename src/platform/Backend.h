@@ -8,9 +8,10 @@
 #include <functional>
 #include <memory>
 
+#include "Controls.h"
+#include "Forms.h"
 #include "Graphics.h"
 #include "Seams.h"
-#include "Controls.h"
 #include "SysUtils.h"
 #include "WinApi.h"
 
@@ -177,6 +178,14 @@ enum class WindowShow {
 void ShowFormWindow(TForm& form, WindowShow how);
 void HideFormWindow(TForm& form);
 bool FormWindowShown(const TForm& form);
+// The form's window: made for a new form, let go before its controls are
+// destroyed; its frame (none, a fixed dialog frame, a sizeable one), title
+// and icon.
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeFormPeer(TForm& form);
+void ReleaseFormWindow(TForm& form);
+void SetFrameStyle(TForm& form, TFormBorderStyle style);
+void SetWindowTitle(TForm& form, const String& title);
+void SetWindowIcon(TForm& form, const ArgbImage& icon);
 // While a form is shown modally, the program's other windows take no input
 // and it stays over the main form.
 void SetFormModal(TForm& form, bool modal);

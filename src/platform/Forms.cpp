@@ -16,6 +16,39 @@ constexpr WORD VK_SPACE = 0x20;
 
 }  // namespace
 
+TForm::TForm(TComponent* Owner) : TWinControl(Owner, platform::backend::MakeFormPeer(*this))
+{
+    TControl::SetVisible(false);
+    SetColor(clBtnFace);
+    SetBorderStyle(bsSizeable);
+}
+
+TForm::~TForm()
+{
+    platform::backend::ReleaseFormWindow(*this);
+    // The controls go first, while the window they live in still exists.
+    DestroyComponents();
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style)
+{
+    borderStyle_ = style;
+    platform::backend::SetFrameStyle(*this, style);
+}
+
+void TForm::SetCaption(const String& caption)
+{
+    TWinControl::SetCaption(caption);
+    platform::backend::SetWindowTitle(*this, caption);
+}
+
+void TForm::Loaded()
+{
+    ScaleToScreen();
+    if (!icon_.Empty())
+        platform::backend::SetWindowIcon(*this, icon_.Render());
+}
+
 void TForm::Close()
 {
     if (modal_) {

@@ -397,25 +397,23 @@ int32_t TForm::VisibleClientHeight() const
     return widget ? widget->VisibleClientSize().height() : ClientHeight();
 }
 
-TForm::TForm(TComponent* Owner)
-    : TWinControl(Owner, platform::MakePeer(new platform::FormWidget(*this)))
+namespace platform::backend {
+
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeFormPeer(TForm& form)
 {
-    TControl::SetVisible(false);
-    SetColor(clBtnFace);
-    SetBorderStyle(bsSizeable);
+    return MakePeer(new FormWidget(form));
 }
 
-TForm::~TForm()
+void ReleaseFormWindow(TForm& form)
 {
-    qApp->removeEventFilter(WidgetOf(this));
-    // The controls go first, while the window they live in still exists.
-    DestroyComponents();
+    // The form's window stops watching the application's events before its
+    // controls go.
+    qApp->removeEventFilter(WidgetOf(&form));
 }
 
-void TForm::SetBorderStyle(TFormBorderStyle style)
+void SetFrameStyle(TForm& form, TFormBorderStyle style)
 {
-    borderStyle_ = style;
-    QWidget* widget = WidgetOf(this);
+    QWidget* widget = WidgetOf(&form);
     if (!widget)
         return;
     const bool visible = widget->isVisible();
@@ -437,6 +435,20 @@ void TForm::SetBorderStyle(TFormBorderStyle style)
     if (visible)
         widget->show();
 }
+
+void SetWindowTitle(TForm& form, const String& title)
+{
+    if (QWidget* widget = WidgetOf(&form))
+        widget->setWindowTitle(QString::fromStdString(title));
+}
+
+void SetWindowIcon(TForm& form, const ArgbImage& icon)
+{
+    if (QWidget* widget = WidgetOf(&form))
+        widget->setWindowIcon(QIcon(QPixmap::fromImage(QImageOf(icon))));
+}
+
+}  // namespace platform::backend
 
 void TForm::SetAutoScroll(bool autoScroll)
 {
@@ -492,19 +504,4 @@ void TForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
             platform::ToDesktop(QRect(QPoint(left + frame.left(), top + frame.top()), client)));
     else
         widget->resize(client);
-}
-
-void TForm::SetCaption(const String& caption)
-{
-    TWinControl::SetCaption(caption);
-    if (QWidget* widget = WidgetOf(this))
-        widget->setWindowTitle(QString::fromStdString(caption));
-}
-
-void TForm::Loaded()
-{
-    ScaleToScreen();
-    // The icon is decoded already; Qt only takes its pixels.
-    if (QWidget* widget = WidgetOf(this); widget && !icon_.Empty())
-        widget->setWindowIcon(QIcon(QPixmap::fromImage(platform::QImageOf(icon_.Render()))));
 }
