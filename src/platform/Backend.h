@@ -15,9 +15,6 @@
 #include "SysUtils.h"
 #include "WinApi.h"
 
-class TFont;
-class TForm;
-
 namespace platform::backend {
 
 // Starts the toolkit on first use; raises Exception when there is no display
@@ -30,9 +27,9 @@ void QuitLoop();
 // Handles the events pending now, and puts the paints they made on screen.
 void Pump();
 
-// The primary screen in the platform's coordinates (they start at its top
-// left corner), or the host's window when the program draws in one; and its
-// logical resolution.
+// The size of the primary screen, whose top left corner the platform's
+// coordinates start at, or of the host's window when the program draws in
+// one.
 int32_t ScreenWidth();
 int32_t ScreenHeight();
 
