@@ -73,15 +73,16 @@ public:
 };
 
 namespace backend {
-// What the portable half measures of a font, as the backend draws it.
+// What the portable half measures of a font, as the backend draws it; the
+// font is resolved once for all the text a layout measures.
 struct FontMetrics {
     double ascent = 0;  // above the baseline, unrounded
     double descent = 0;
     int32_t averageCharWidth = 0;
+    // The advance of a text (UTF-8, one line, no tabs) in pixels.
+    std::function<int32_t(const String& text)> textWidth;
 };
 FontMetrics MetricsOf(const TFont& font);
-// The advance of `text` (UTF-8, one line, no tabs) drawn in `font`, in pixels.
-int32_t TextWidth(const TFont& font, const String& text);
 }  // namespace backend
 
 // Called inside every Application->ProcessMessages, before the messages are

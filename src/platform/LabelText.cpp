@@ -37,7 +37,7 @@ TPoint LayOutLabelText(const TFont& font, const String& text,
             if (run && !piece.empty())
                 run(piece, x, top + ascent);
             if (!piece.empty())
-                x += backend::TextWidth(font, piece);
+                x += metrics.textWidth(piece);
             if (runEnd == line.size())
                 break;
             runStart = runEnd + 1;

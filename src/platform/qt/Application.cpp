@@ -174,7 +174,7 @@ void UseHostWindow(uintptr_t window)
 
 void PrepareMainForm(TForm& form)
 {
-    if (QWidget* widget = WidgetOf(&form); widget && Hosted())
+    if (QWidget* widget = WidgetOf(&form))
         EmbedInHostWindow(*widget);
 }
 

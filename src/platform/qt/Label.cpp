@@ -27,12 +27,11 @@ FontMetrics MetricsOf(const TFont& font)
 {
     const QFont qfont = QFontOf(font);
     const QFontMetricsF exact(qfont);
-    return FontMetrics{exact.ascent(), exact.descent(), QFontMetrics(qfont).averageCharWidth()};
-}
-
-int32_t TextWidth(const TFont& font, const String& text)
-{
-    return QFontMetrics(QFontOf(font)).horizontalAdvance(QString::fromStdString(text));
+    const QFontMetrics metrics(qfont);
+    return FontMetrics{exact.ascent(), exact.descent(), metrics.averageCharWidth(),
+                       [metrics](const String& text) {
+                           return int32_t(metrics.horizontalAdvance(QString::fromStdString(text)));
+                       }};
 }
 
 }  // namespace platform::backend
