@@ -12,6 +12,7 @@
 #include "Forms.h"
 #include "Graphics.h"
 #include "Seams.h"
+#include "StdCtrls.h"
 #include "SysUtils.h"
 #include "WinApi.h"
 
@@ -117,20 +118,31 @@ std::unique_ptr<TimerPeer> MakeTimerPeer(std::function<void()> elapsed);
 
 }  // namespace platform::backend
 
-// --- the widgets of shapes, panels and labels ------------------------------
+// --- the widgets of the controls -------------------------------------------
 
 class TShape;
 class TPanel;
 class TLabel;
+class TImage;
+class TGroupBox;
+class TRadioGroup;
 
 namespace platform::backend {
 
 // The peer that shows the control, painted from the state the control keeps
 // (a shape's pen and brush, a panel's bevels and caption, a label's caption
-// laid out by LayOutLabelText).
+// laid out by LayOutLabelText, an image's rendered picture, a group's frame
+// and caption, a radio group's items where ItemHeight puts them, a button's
+// caption and state in the style's look). The control is still being built:
+// the peer may keep it, but reads it only once it is called.
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeShapePeer(TShape& shape);
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePanelPeer(TPanel& panel);
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label);
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeImagePeer(TImage& image);
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeGroupBoxPeer(TGroupBox& group);
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeRadioGroupPeer(TRadioGroup& group);
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeButtonPeer(TButtonControl& button,
+                                                                TButtonControl::Look look);
 
 }  // namespace platform::backend
 
@@ -159,9 +171,9 @@ bool SetCursorBlank(bool blank);
 // Whether the form's window is inside a host's window, where the host stacks
 // the windows and ours only fills it.
 bool IsInHostWindow(const TForm& form);
-// Keeps the form's window above the other windows from now on; a window on
-// screen stays there.
-void KeepAboveOthers(TForm& form);
+// Keeps the form's window above the other windows from now on, or no longer;
+// a window on screen stays there.
+void SetStaysOnTop(TForm& form, bool onTop);
 
 enum class WindowShow {
     InHost,      // shown: the host stacks it
@@ -184,6 +196,26 @@ void ReleaseFormWindow(TForm& form);
 void SetFrameStyle(TForm& form, TFormBorderStyle style);
 void SetWindowTitle(TForm& form, const String& title);
 void SetWindowIcon(TForm& form, const ArgbImage& icon);
+
+// How far the frame the window manager draws (or is about to draw) around
+// the form's window reaches past its client area on each side: none without
+// a border or a window manager.
+struct FrameMargins {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+FrameMargins FrameMarginsOf(const TForm& form);
+// Puts the client area of the form's window at (left, top) on the platform's
+// screen, this size; with `move` false only sizes it where it is. A dialog
+// frame keeps the size: the user cannot change it.
+void PlaceFormWindow(TForm& form, int32_t left, int32_t top, int32_t width, int32_t height,
+                     bool move);
+// The thickness of a scroll bar, and the bars of a form's window shown as
+// laid out, at this scroll position.
+int32_t ScrollBarExtent();
+void ShowScrollBars(TForm& form, const ScrollLayout& layout, TPoint position);
 // While a form is shown modally, the program's other windows take no input
 // and it stays over the main form.
 void SetFormModal(TForm& form, bool modal);

@@ -24,6 +24,7 @@ public:
 struct TPoint {
     int32_t X = 0;
     int32_t Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
 struct TRect {

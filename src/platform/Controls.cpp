@@ -41,9 +41,11 @@ void TControl::SetParent(TWinControl* parent)
     if (parent_)
         parent_->RemoveControl(this);
     parent_ = parent;
-    if (peer_)
-        peer_->SetParent(parent ? parent->Peer() : nullptr, left_, top_, width_, height_,
-                         visible_ && parent);
+    if (peer_) {
+        const TPoint scrolled = parent ? parent->ScrollPosition() : TPoint{};
+        peer_->SetParent(parent ? parent->Peer() : nullptr, left_ - scrolled.X,
+                         top_ - scrolled.Y, width_, height_, visible_ && parent);
+    }
     if (parent_) {
         parent_->InsertControl(this);
         ParentChanged();
@@ -61,8 +63,11 @@ void TControl::StoreBounds(int32_t left, int32_t top, int32_t width, int32_t hei
 void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 {
     StoreBounds(left, top, width, height);
+    const TPoint scrolled = parent_ ? parent_->ScrollPosition() : TPoint{};
     if (peer_)
-        peer_->SetBounds(left_, top_, width_, height_);
+        peer_->SetBounds(left_ - scrolled.X, top_ - scrolled.Y, width_, height_);
+    if (parent_)
+        parent_->ControlsRearranged();
 }
 
 void TControl::SetVisible(bool visible)
@@ -71,6 +76,8 @@ void TControl::SetVisible(bool visible)
     // Out of every window, a control shows once it has a parent.
     if (peer_ && parent_)
         peer_->SetVisible(visible);
+    if (parent_)
+        parent_->ControlsRearranged();
 }
 
 void TControl::SetEnabled(bool enabled)
@@ -190,11 +197,13 @@ void TWinControl::InsertControl(TControl* control)
 {
     controls_.push_back(control);
     UpdateTabOrder();
+    ControlsRearranged();
 }
 
 void TWinControl::RemoveControl(TControl* control)
 {
     std::erase(controls_, control);
+    ControlsRearranged();
 }
 
 void TWinControl::SetTabOrder(int32_t order)

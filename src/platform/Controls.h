@@ -142,6 +142,12 @@ public:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
 
+    // How far the client area is scrolled: the children's windows sit this
+    // much up and left of their Left and Top.
+    virtual TPoint ScrollPosition() const { return {}; }
+    // A child was added, removed, moved, resized, shown or hidden.
+    virtual void ControlsRearranged() {}
+
 protected:
     using TControl::TControl;
     void FontChanged() override;

@@ -1,11 +1,65 @@
-// Shapes, panels and radio groups: their defaults and rules (a radio group's
-// items, the one that is checked, and which item a click lands on). Their
-// widgets are the backend's.
+// Images, shapes, panels and radio groups: their defaults and rules (an
+// image's size and transparency, a radio group's items, the one that is
+// checked, and which item a click lands on). Their widgets are the backend's.
 #include <algorithm>
 #include <utility>
 
 #include "Backend.h"
 #include "ExtCtrls.h"
+
+// --- TImage --------------------------------------------------------------------
+
+TImage::TImage(TComponent* Owner) : TGraphicControl(Owner, platform::backend::MakeImagePeer(*this))
+{
+    picture_.OnChange = [this] {
+        ++pictureChanges_;
+        PictureChanged();
+    };
+}
+
+void TImage::SetAutoSize(bool autoSize)
+{
+    autoSize_ = autoSize;
+    PictureChanged();
+}
+
+void TImage::SetTransparent(bool transparent)
+{
+    if (transparent == transparent_)
+        return;
+    transparent_ = transparent;
+    if (TGraphic* graphic = picture_.Graphic())
+        graphic->SetTransparent(transparent);
+    picture_.OnChange();
+}
+
+void TImage::SetStretch(bool stretch)
+{
+    stretch_ = stretch;
+    Invalidate();
+}
+
+void TImage::PictureChanged()
+{
+    // A bitmap takes the image's transparency when it is assigned.
+    if (TGraphic* graphic = picture_.Graphic(); graphic && dynamic_cast<TBitmap*>(graphic))
+        graphic->SetTransparent(transparent_);
+    if (autoSize_ && picture_.Width() > 0 && picture_.Height() > 0)
+        SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
+    Invalidate();
+}
+
+ArgbImage TImage::RenderPicture() const
+{
+    const TGraphic* graphic = picture_.Graphic();
+    if (!graphic || graphic->Empty())
+        return {};
+    ArgbImage image = graphic->Render();
+    if (!transparent_ && !dynamic_cast<const TIcon*>(graphic))
+        for (uint32_t& pixel : image.pixels)
+            pixel |= 0xFF000000u;
+    return image;
+}
 
 // --- TShape --------------------------------------------------------------------
 
@@ -38,6 +92,11 @@ void TPanel::SetBevelInner(TPanelBevel bevel)
 }
 
 // --- TRadioGroup ---------------------------------------------------------------
+
+TRadioGroup::TRadioGroup(TComponent* Owner)
+    : TGroupBox(Owner, platform::backend::MakeRadioGroupPeer(*this))
+{
+}
 
 int32_t TRadioGroup::ItemHeight() const
 {

@@ -23,10 +23,16 @@ public:
 
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 
+    // What it shows: the picture's pixels, opaque unless Transparent (an
+    // icon keeps its own mask); and a count that changes whenever they do.
+    ArgbImage RenderPicture() const;
+    uint32_t PictureChanges() const { return pictureChanges_; }
+
 private:
     void PictureChanged();
 
     TPicture picture_;
+    uint32_t pictureChanges_ = 0;
     bool autoSize_ = false;
     bool transparent_ = false;
     bool stretch_ = false;

@@ -22,16 +22,7 @@ TWinControl* NextTabStop(const TForm& form, const TControl* focused, bool forwar
 TControl* DialogKeyTarget(const TForm& form, const TControl* focused, WORD key);
 
 // Automatic scrolling of a client area `width` x `height` whose scroll bars
-// are `barExtent` thick: which bars show, what stays visible, and how far the
-// content reaches past it.
-struct ScrollLayout {
-    bool horizontal = false;
-    bool vertical = false;
-    int32_t viewWidth = 0;
-    int32_t viewHeight = 0;
-    int32_t rangeX = 0;  // the largest horizontal scroll position
-    int32_t rangeY = 0;
-};
+// are `barExtent` thick.
 ScrollLayout LayOutScrolling(const TForm& form, int32_t width, int32_t height, int32_t barExtent);
 
 // The scroll position that brings `rect` (in unscrolled client coordinates)

@@ -1,6 +1,7 @@
 // The toolkit-free half of forms: closing, keys, creation and destruction
-// events, scaling to the screen, and the rules a backend's window follows
-// (FormRules.h). The window itself is the backend's.
+// events, the outer frame and the client area, automatic scrolling, scaling
+// to the screen, and the rules a backend's window follows (FormRules.h). The
+// window itself is the backend's.
 #include <algorithm>
 #include <functional>
 
@@ -97,6 +98,145 @@ void TForm::BeforeDestruction()
 void TForm::SetWindowState(TWindowState state)
 {
     windowState_ = state;
+}
+
+void TForm::SetFormStyle(TFormStyle style)
+{
+    formStyle_ = style;
+    platform::backend::SetStaysOnTop(*this, style == fsStayOnTop);
+}
+
+// --- bounds and client area ------------------------------------------------------
+
+void TForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    // Stored as the outer frame. The client area is placed inside the frame
+    // the window manager draws (or is about to draw), so that the frame's
+    // corner comes out at Left, Top.
+    const platform::backend::FrameMargins frame = platform::backend::FrameMarginsOf(*this);
+    const TControl* self = this;
+    const bool moved = left != self->Left() || top != self->Top();
+    StoreBounds(left, top, width, height);
+    const int32_t clientWidth = std::max(0, Width() - frame.left - frame.right);
+    const int32_t clientHeight = std::max(0, Height() - frame.top - frame.bottom);
+    if (Peer())
+        platform::backend::PlaceFormWindow(*this, left + frame.left, top + frame.top, clientWidth,
+                                           clientHeight,
+                                           moved || !platform::backend::FormWindowShown(*this));
+    ClientResized(clientWidth, clientHeight);
+}
+
+int32_t TForm::ClientWidth() const
+{
+    return clientWidth_;
+}
+
+int32_t TForm::ClientHeight() const
+{
+    return clientHeight_;
+}
+
+void TForm::SetClientWidth(int32_t width)
+{
+    const platform::backend::FrameMargins frame = platform::backend::FrameMarginsOf(*this);
+    SetBounds(Left(), Top(), width + frame.left + frame.right, Height());
+}
+
+void TForm::SetClientHeight(int32_t height)
+{
+    const platform::backend::FrameMargins frame = platform::backend::FrameMarginsOf(*this);
+    SetBounds(Left(), Top(), Width(), height + frame.top + frame.bottom);
+}
+
+void TForm::ClientResized(int32_t width, int32_t height)
+{
+    if (width == clientWidth_ && height == clientHeight_)
+        return;
+    clientWidth_ = width;
+    clientHeight_ = height;
+    UpdateScrolling();
+}
+
+// --- automatic scrolling ---------------------------------------------------------
+
+void TForm::SetAutoScroll(bool autoScroll)
+{
+    autoScroll_ = autoScroll;
+    UpdateScrolling();
+}
+
+void TForm::ControlsRearranged()
+{
+    UpdateScrolling();
+}
+
+void TForm::UpdateScrolling()
+{
+    const int32_t barExtent = Peer() ? platform::backend::ScrollBarExtent() : 0;
+    scroll_ = platform::LayOutScrolling(*this, clientWidth_, clientHeight_, barExtent);
+    ScrollTo(scrollPosition_.X, scrollPosition_.Y);
+}
+
+void TForm::ScrollTo(int32_t x, int32_t y)
+{
+    const TPoint position{std::clamp(x, 0, scroll_.rangeX), std::clamp(y, 0, scroll_.rangeY)};
+    const bool moved = !(position == scrollPosition_);
+    scrollPosition_ = position;
+    if (Peer())
+        platform::backend::ShowScrollBars(*this, scroll_, position);
+    if (moved)
+        PlaceControls();
+}
+
+void TForm::PlaceControls()
+{
+    for (TControl* control : Controls())
+        if (control->Peer())
+            control->Peer()->SetBounds(control->Left() - scrollPosition_.X,
+                                       control->Top() - scrollPosition_.Y, control->Width(),
+                                       control->Height());
+}
+
+void TForm::ControlFocused(TControl& control)
+{
+    if (!autoScroll_ || &control == this)
+        return;
+    // Where the control lies in the unscrolled client area.
+    int32_t left = 0;
+    int32_t top = 0;
+    const TControl* within = &control;
+    for (; within && within != this; within = within->Parent()) {
+        left += within->Left();
+        top += within->Top();
+    }
+    if (within != this)
+        return;  // a control of another form
+    const TPoint target =
+        platform::ScrollToShow(Rect(left, top, left + control.Width(), top + control.Height()),
+                               scrollPosition_, scroll_.viewWidth, scroll_.viewHeight);
+    ScrollTo(target.X, target.Y);
+}
+
+TScrollBarState TForm::HorzScrollBar() const
+{
+    return TScrollBarState{scroll_.horizontal, scrollPosition_.X,
+                           scroll_.horizontal ? scroll_.rangeX + scroll_.viewWidth : 0};
+}
+
+TScrollBarState TForm::VertScrollBar() const
+{
+    return TScrollBarState{scroll_.vertical, scrollPosition_.Y,
+                           scroll_.vertical ? scroll_.rangeY + scroll_.viewHeight : 0};
+}
+
+int32_t TForm::VisibleClientWidth() const
+{
+    return scroll_.viewWidth;
+}
+
+int32_t TForm::VisibleClientHeight() const
+{
+    return scroll_.viewHeight;
 }
 
 void TForm::Show()

@@ -11,6 +11,9 @@ enum class TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWind
 using enum TFormBorderStyle;
 enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
 using enum TWindowState;
+// Whether the form's window is kept above every other window.
+enum class TFormStyle { fsNormal, fsStayOnTop };
+using enum TFormStyle;
 
 // Where a form appears when it is shown: at its own Left and Top, or with its
 // outer frame centred on the primary screen.
@@ -25,6 +28,21 @@ struct TScrollBarState {
     int32_t Position = 0;
     int32_t Range = 0;  // the controls' extent in that direction
 };
+
+namespace platform {
+
+// Automatic scrolling of a form's client area: which bars show, what they
+// leave visible, and how far the content reaches past it.
+struct ScrollLayout {
+    bool horizontal = false;
+    bool vertical = false;
+    int32_t viewWidth = 0;
+    int32_t viewHeight = 0;
+    int32_t rangeX = 0;  // the largest horizontal scroll position
+    int32_t rangeY = 0;
+};
+
+}  // namespace platform
 
 using TModalResult = int32_t;
 constexpr TModalResult mrNone = 0;
@@ -50,6 +68,8 @@ public:
     TIcon* Icon() { return &icon_; }
     TPosition Position() const { return position_; }
     void SetPosition(TPosition position) { position_ = position; }
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle style);
 
     TScrollBarState HorzScrollBar() const;
     TScrollBarState VertScrollBar() const;
@@ -103,8 +123,16 @@ public:
     void KeyUp(WORD key, TShiftState shift);
     // The user asks to close the window (its close box, the window manager).
     void CloseRequested();
+    // The window's client area has this size now (the window manager, full
+    // screen, a host's window).
+    void ClientResized(int32_t width, int32_t height);
+    // A control of the form took the focus: scrolled into view.
+    void ControlFocused(TControl& control);
 
 protected:
+    TPoint ScrollPosition() const override { return scrollPosition_; }
+    void ControlsRearranged() override;
+
     // Builds the form from its stored layout: creates its controls, binds
     // them to the form's fields and its handlers to their events. A form's
     // constructor calls this first.
@@ -117,6 +145,10 @@ protected:
 private:
     void ReadLayoutResource(const String& resourceName, const platform::FormBindings& bindings);
     void ScaleToScreen();
+    // Lays the scroll bars out again for the client area and the controls.
+    void UpdateScrolling();
+    // Moves the direct children's windows by the scroll position.
+    void PlaceControls();
 
     TFormBorderStyle borderStyle_ = bsSizeable;
     TWindowState windowState_ = wsNormal;
@@ -125,8 +157,15 @@ private:
     int32_t pixelsPerInch_ = 96;
     TModalResult modalResult_ = mrNone;
     TPosition position_ = poDesigned;
+    TFormStyle formStyle_ = fsNormal;
     TIcon icon_;
     bool modal_ = false;
+    // The client area as the window has it, the scroll bars laid out over it
+    // and the scroll position.
+    int32_t clientWidth_ = 0;
+    int32_t clientHeight_ = 0;
+    platform::ScrollLayout scroll_;
+    TPoint scrollPosition_;
 };
 
 class TScreen {

@@ -1,6 +1,7 @@
-// The rules of labels, buttons, check boxes and radio buttons: a label's
-// size from its caption, checked states, one checked radio button per parent,
-// a button's modal result, and their defaults. Their widgets are the backend's.
+// The rules of labels, group boxes, buttons, check boxes and radio buttons: a
+// label's size from its caption, checked states, one checked radio button per
+// parent, a button's modal result, and their defaults. Their widgets are the
+// backend's.
 #include "Backend.h"
 #include "Forms.h"
 #include "LabelText.h"
@@ -56,6 +57,26 @@ void TLabel::AdjustSize()
         return;
     const TPoint size = platform::LayOutLabelText(*Font(), Caption(), nullptr);
     SetBounds(Left(), Top(), size.X, size.Y);
+}
+
+// --- TGroupBox ------------------------------------------------------------------
+
+TGroupBox::TGroupBox(TComponent* Owner)
+    : TGroupBox(Owner, platform::backend::MakeGroupBoxPeer(*this))
+{
+}
+
+TGroupBox::TGroupBox(TComponent* Owner,
+                     std::unique_ptr<platform::ControlPeer, platform::ControlPeerDeleter> peer)
+    : TWinControl(Owner, std::move(peer))
+{
+}
+
+// --- TButtonControl --------------------------------------------------------------
+
+TButtonControl::TButtonControl(TComponent* Owner, Look look)
+    : TWinControl(Owner, platform::backend::MakeButtonPeer(*this, look))
+{
 }
 
 bool TButtonControl::StoreChecked(bool checked)

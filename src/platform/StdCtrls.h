@@ -38,6 +38,9 @@ public:
     explicit TGroupBox(TComponent* Owner);
 
 protected:
+    // A kind of group box whose peer shows more than the frame.
+    TGroupBox(TComponent* Owner,
+              std::unique_ptr<platform::ControlPeer, platform::ControlPeerDeleter> peer);
     void CaptionChanged() override { Invalidate(); }
 };
 
@@ -48,15 +51,17 @@ public:
     bool Checked() const { return checked_; }
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 
-protected:
+    // How the toolkit's style draws it, and the extra state it shows (a push
+    // button's default frame).
     enum class Look { PushButton, CheckBox, RadioButton };
+    virtual bool ShowsAsDefault() const { return false; }
+
+protected:
     TButtonControl(TComponent* Owner, Look look);
     void CaptionChanged() override { Invalidate(); }
     virtual void SetCheckedState(bool checked) = 0;
     // Stores the state and repaints; false when it held that state already.
     bool StoreChecked(bool checked);
-    // Extra state the style shows (a push button's default frame).
-    virtual bool ShowsAsDefault() const { return false; }
 
 private:
     bool checked_ = false;
@@ -79,9 +84,10 @@ public:
     void Click() override;
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 
+    bool ShowsAsDefault() const override { return default_; }
+
 protected:
     void SetCheckedState(bool) override {}
-    bool ShowsAsDefault() const override { return default_; }
 
 private:
     bool default_ = false;

@@ -78,7 +78,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
     // In a host's window the host stacks the windows: ours only fills it.
     const bool inHost = platform::backend::IsInHostWindow(*form);
     if (!inHost && insertAfter == HWND_TOPMOST)
-        platform::backend::KeepAboveOthers(*form);
+        form->SetFormStyle(fsStayOnTop);
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
         const int left = (flags & SWP_NOMOVE) ? form->Left() : x;
         const int top = (flags & SWP_NOMOVE) ? form->Top() : y;

@@ -1,5 +1,5 @@
-// The widgets of shapes, panels and radio groups: each one widget, painted from
-// the state the control keeps.
+// The widgets of shapes and panels: each one widget, painted from the state
+// the control keeps.
 #include <utility>
 
 #include <QPainter>
@@ -10,11 +10,6 @@
 #include "Peer.h"
 
 namespace {
-
-platform::ControlWidget* WidgetOfControl(TControl* control)
-{
-    return static_cast<platform::ControlWidget*>(platform::WidgetOf(control));
-}
 
 // One pixel of bevel around `rect`: light above and left when raised, dark
 // there when lowered. Returns the rectangle inside it.
@@ -77,28 +72,3 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePanelPeer(TPanel& panel)
 }
 
 }  // namespace platform::backend
-
-// --- TRadioGroup ---------------------------------------------------------------
-
-TRadioGroup::TRadioGroup(TComponent* Owner) : TGroupBox(Owner)
-{
-    platform::ControlWidget* widget = WidgetOfControl(this);
-    auto frame = widget->paint;
-    widget->paint = [this, widget, frame](QPainter& painter) {
-        frame(painter);
-        const QFont font = platform::QFontOf(*Font());
-        painter.setFont(font);
-        const int height = ItemHeight();
-        for (size_t i = 0; i < items_.size(); ++i) {
-            QStyleOptionButton option;
-            option.initFrom(widget);
-            option.rect = QRect(8, kFirstItemTop + int(i) * height, Width() - 16, height);
-            option.text = QString::fromStdString(items_[i]);
-            option.fontMetrics = QFontMetrics(font);
-            option.state |= int(i) == itemIndex_ ? QStyle::State_On : QStyle::State_Off;
-            if (!Enabled())
-                option.state &= ~QStyle::State_Enabled;
-            widget->style()->drawControl(QStyle::CE_RadioButton, &option, &painter, widget);
-        }
-    };
-}

@@ -15,32 +15,19 @@ public:
     explicit FormWidget(TForm& form);
     TForm& Form() const { return form_; }
 
-    // Automatic scrolling: the form's controls are moved by the scroll
-    // position, the bars show where the visible controls reach past the
-    // client area, and a control that takes the focus is scrolled into view.
-    void UpdateScrolling();
-    void ScrollTo(int x, int y);
-    void ScrollIntoView(QWidget* widget);
-    QPoint ScrollOffset() const { return offset_; }
-    const QScrollBar* HorizontalBar() const { return hbar_; }
-    const QScrollBar* VerticalBar() const { return vbar_; }
-    QSize VisibleClientSize() const;
-
+    // The scroll bars as the form lays them out, at its scroll position.
+    void ShowScrollBars(const ScrollLayout& layout, TPoint position);
 
 protected:
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Where a direct child's widget belongs at the current scroll position.
-    void PlaceChild(QWidget* child);
-    bool IsControlChild(const QObject* object) const;
     // Enter, Esc and Space as a dialog answers them; true when handled.
     bool DialogKey(int qtKey);
     // The outer frame as the window manager drew it, once it has.
@@ -50,8 +37,6 @@ private:
     QScrollBar* hbar_ = nullptr;
     QScrollBar* vbar_ = nullptr;
     QWidget* corner_ = nullptr;
-    QPoint offset_;
-    bool updatingScroll_ = false;
 };
 
 // Frame extents of a top-level window: what the window manager drew once it

@@ -105,104 +105,41 @@ FormWidget::FormWidget(TForm& form) : ControlWidget(form), form_(form)
         part->setFocusPolicy(Qt::NoFocus);
         part->hide();
     }
+    // The user scrolls; the form keeps the position.
     QObject::connect(hbar_, &QScrollBar::valueChanged, this,
-                     [this](int x) { ScrollTo(x, offset_.y()); });
+                     [this](int x) { form_.ScrollTo(x, form_.VertScrollBar().Position); });
     QObject::connect(vbar_, &QScrollBar::valueChanged, this,
-                     [this](int y) { ScrollTo(offset_.x(), y); });
+                     [this](int y) { form_.ScrollTo(form_.HorzScrollBar().Position, y); });
     qApp->installEventFilter(this);
 }
 
-bool FormWidget::IsControlChild(const QObject* object) const
+void FormWidget::ShowScrollBars(const ScrollLayout& layout, TPoint position)
 {
-    // A form shown modally over this one is a child too, but a window of its
-    // own, placed on the screen rather than in this client area.
-    const auto* widget = dynamic_cast<const ControlWidget*>(object);
-    return widget && widget->parent() == this && !widget->isWindow() && object != hbar_ &&
-           object != vbar_ && object != corner_;
-}
-
-void FormWidget::PlaceChild(QWidget* child)
-{
-    const TControl& control = static_cast<ControlWidget*>(child)->Control();
-    const QPoint place(control.Left() - offset_.x(), control.Top() - offset_.y());
-    if (child->pos() != place)
-        child->move(place);
-}
-
-QSize FormWidget::VisibleClientSize() const
-{
-    return QSize(width() - (vbar_->isVisibleTo(this) ? vbar_->width() : 0),
-                 height() - (hbar_->isVisibleTo(this) ? hbar_->height() : 0));
-}
-
-void FormWidget::UpdateScrolling()
-{
-    if (updatingScroll_)
-        return;
-    updatingScroll_ = true;
-    const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    const ScrollLayout layout = LayOutScrolling(form_, width(), height(), extent);
-
+    const int extent = backend::ScrollBarExtent();
     const QSignalBlocker blockH(hbar_);
     const QSignalBlocker blockV(vbar_);
     hbar_->setRange(0, layout.rangeX);
     hbar_->setPageStep(std::max(1, layout.viewWidth));
     hbar_->setSingleStep(8);
     hbar_->setGeometry(0, height() - extent, layout.viewWidth, extent);
+    hbar_->setValue(position.X);
     hbar_->setVisible(layout.horizontal);
     vbar_->setRange(0, layout.rangeY);
     vbar_->setPageStep(std::max(1, layout.viewHeight));
     vbar_->setSingleStep(8);
     vbar_->setGeometry(width() - extent, 0, extent, layout.viewHeight);
+    vbar_->setValue(position.Y);
     vbar_->setVisible(layout.vertical);
     corner_->setGeometry(width() - extent, height() - extent, extent, extent);
     corner_->setVisible(layout.horizontal && layout.vertical);
     for (QWidget* part : {static_cast<QWidget*>(hbar_), static_cast<QWidget*>(vbar_), corner_})
         part->raise();
-    updatingScroll_ = false;
-    ScrollTo(offset_.x(), offset_.y());
-}
-
-void FormWidget::ScrollTo(int x, int y)
-{
-    const QPoint offset(std::clamp(x, 0, hbar_->maximum()), std::clamp(y, 0, vbar_->maximum()));
-    {
-        const QSignalBlocker blockH(hbar_);
-        const QSignalBlocker blockV(vbar_);
-        hbar_->setValue(offset.x());
-        vbar_->setValue(offset.y());
-    }
-    if (offset == offset_)
-        return;
-    offset_ = offset;
-    for (QObject* child : children())
-        if (IsControlChild(child))
-            PlaceChild(static_cast<QWidget*>(child));
-}
-
-void FormWidget::ScrollIntoView(QWidget* widget)
-{
-    if (!form_.AutoScroll() || widget == this || widget->window() != this ||
-        widget == hbar_ || widget == vbar_)
-        return;
-    const QSize view = VisibleClientSize();
-    const QPoint at = widget->mapTo(this, QPoint(0, 0)) + offset_;
-    const TPoint target =
-        ScrollToShow(Rect(at.x(), at.y(), at.x() + widget->width(), at.y() + widget->height()),
-                     TPoint{offset_.x(), offset_.y()}, view.width(), view.height());
-    ScrollTo(target.X, target.Y);
 }
 
 void FormWidget::resizeEvent(QResizeEvent* event)
 {
     ControlWidget::resizeEvent(event);
-    UpdateScrolling();
-}
-
-void FormWidget::showEvent(QShowEvent* event)
-{
-    ControlWidget::showEvent(event);
-    UpdateScrolling();
+    form_.ClientResized(width(), height());
 }
 
 bool FormWidget::event(QEvent* event)
@@ -292,26 +229,11 @@ void FormWidget::keyReleaseEvent(QKeyEvent* event)
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::Move:
-        // A control placed by its own Left and Top keeps the scroll position.
-        if (IsControlChild(watched)) {
-            PlaceChild(static_cast<QWidget*>(watched));
-            UpdateScrolling();
-        }
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* widget = dynamic_cast<ControlWidget*>(watched);
+            widget && widget != this && widget->window() == this)
+            form_.ControlFocused(widget->Control());
         return false;
-    case QEvent::Resize:
-    case QEvent::ShowToParent:
-    case QEvent::HideToParent:
-        if (IsControlChild(watched))
-            UpdateScrolling();
-        return false;
-    case QEvent::FocusIn:
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == this)
-            ScrollIntoView(widget);
-        return false;
-    default:
-        break;
     }
     // KeyPreview: the form sees every key of its window before the control
     // that has the focus does.
@@ -340,62 +262,9 @@ void FormWidget::closeEvent(QCloseEvent* event)
     form_.CloseRequested();
 }
 
-namespace {
-
-}  // namespace
-
 }  // namespace platform
 
 using platform::WidgetOf;
-
-namespace {
-
-TScrollBarState StateOf(const QScrollBar* bar, int visibleExtent)
-{
-    if (!bar)
-        return {};
-    const bool shown = bar->isVisibleTo(bar->parentWidget());
-    return TScrollBarState{shown, bar->value(), shown ? bar->maximum() + visibleExtent : 0};
-}
-
-const platform::FormWidget* FormWidgetOf(const TForm& form)
-{
-    return static_cast<const platform::FormWidget*>(WidgetOf(&form));
-}
-
-}  // namespace
-
-TScrollBarState TForm::HorzScrollBar() const
-{
-    const auto* widget = FormWidgetOf(*this);
-    return widget ? StateOf(widget->HorizontalBar(), widget->VisibleClientSize().width())
-                  : TScrollBarState{};
-}
-
-TScrollBarState TForm::VertScrollBar() const
-{
-    const auto* widget = FormWidgetOf(*this);
-    return widget ? StateOf(widget->VerticalBar(), widget->VisibleClientSize().height())
-                  : TScrollBarState{};
-}
-
-void TForm::ScrollTo(int32_t x, int32_t y)
-{
-    if (auto* widget = static_cast<platform::FormWidget*>(WidgetOf(this)))
-        widget->ScrollTo(x, y);
-}
-
-int32_t TForm::VisibleClientWidth() const
-{
-    const auto* widget = FormWidgetOf(*this);
-    return widget ? widget->VisibleClientSize().width() : ClientWidth();
-}
-
-int32_t TForm::VisibleClientHeight() const
-{
-    const auto* widget = FormWidgetOf(*this);
-    return widget ? widget->VisibleClientSize().height() : ClientHeight();
-}
 
 namespace platform::backend {
 
@@ -429,7 +298,7 @@ void SetFrameStyle(TForm& form, TFormBorderStyle style)
     default:
         break;
     }
-    if (widget->windowFlags() & Qt::WindowStaysOnTopHint)
+    if (form.FormStyle() == fsStayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     widget->setWindowFlags(flags);
     if (visible)
@@ -448,60 +317,36 @@ void SetWindowIcon(TForm& form, const ArgbImage& icon)
         widget->setWindowIcon(QIcon(QPixmap::fromImage(QImageOf(icon))));
 }
 
-}  // namespace platform::backend
-
-void TForm::SetAutoScroll(bool autoScroll)
+FrameMargins FrameMarginsOf(const TForm& form)
 {
-    autoScroll_ = autoScroll;
-    if (auto* widget = static_cast<platform::FormWidget*>(WidgetOf(this)))
-        widget->UpdateScrolling();
+    const QMargins margins = platform::FrameMargins(form, WidgetOf(&form));
+    return FrameMargins{margins.left(), margins.top(), margins.right(), margins.bottom()};
 }
 
-int32_t TForm::ClientWidth() const
+void PlaceFormWindow(TForm& form, int32_t left, int32_t top, int32_t width, int32_t height,
+                     bool move)
 {
-    const QWidget* widget = WidgetOf(this);
-    return widget ? widget->width() : Width();
-}
-
-int32_t TForm::ClientHeight() const
-{
-    const QWidget* widget = WidgetOf(this);
-    return widget ? widget->height() : Height();
-}
-
-void TForm::SetClientWidth(int32_t width)
-{
-    const QMargins frame = platform::FrameMargins(*this, WidgetOf(this));
-    SetBounds(Left(), Top(), width + frame.left() + frame.right(), Height());
-}
-
-void TForm::SetClientHeight(int32_t height)
-{
-    const QMargins frame = platform::FrameMargins(*this, WidgetOf(this));
-    SetBounds(Left(), Top(), Width(), height + frame.top() + frame.bottom());
-}
-
-void TForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    // Stored as the outer frame; Qt places a window by its frame and sizes it
-    // by its client area.
-    QWidget* widget = WidgetOf(this);
-    const QMargins frame = platform::FrameMargins(*this, widget);
-    const TControl* self = this;
-    const bool moved = left != self->Left() || top != self->Top();
-    // Stored as they are; the window's client geometry is set below.
-    StoreBounds(left, top, width, height);
+    // Qt places a window by its frame and sizes it by its client area.
+    QWidget* widget = WidgetOf(&form);
     if (!widget)
         return;
-    const QSize client(std::max(0, Width() - frame.left() - frame.right()),
-                       std::max(0, Height() - frame.top() - frame.bottom()));
-    if (borderStyle_ == bsDialog)
-        widget->setFixedSize(client);
-    // The client area is placed inside the frame the window manager draws (or
-    // is about to draw), so that the frame's corner comes out at Left, Top.
-    if (moved || !widget->isVisible())
-        widget->setGeometry(
-            platform::ToDesktop(QRect(QPoint(left + frame.left(), top + frame.top()), client)));
+    if (form.BorderStyle() == bsDialog)
+        widget->setFixedSize(width, height);
+    if (move)
+        widget->setGeometry(ToDesktop(QRect(left, top, width, height)));
     else
-        widget->resize(client);
+        widget->resize(width, height);
 }
+
+int32_t ScrollBarExtent()
+{
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void ShowScrollBars(TForm& form, const ScrollLayout& layout, TPoint position)
+{
+    if (auto* widget = static_cast<FormWidget*>(WidgetOf(&form)))
+        widget->ShowScrollBars(layout, position);
+}
+
+}  // namespace platform::backend

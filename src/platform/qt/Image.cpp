@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include <QImage>
 #include <QPainter>
@@ -35,65 +37,31 @@ ArgbImage ArgbOf(const QImage& source)
 
 }  // namespace platform
 
-using platform::QImageOf;
+namespace platform::backend {
 
-TImage::TImage(TComponent* Owner)
-    : TGraphicControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeImagePeer(TImage& image)
 {
-    auto* widget = static_cast<platform::ControlWidget*>(platform::WidgetOf(this));
-    // The rendered picture is kept until the picture or the transparency changes:
-    // repaints then cost one blit.
-    auto cache = std::make_shared<QImage>();
-    picture_.OnChange = [this, cache] {
-        *cache = QImage();
-        PictureChanged();
+    auto* widget = new ControlWidget(image);
+    // The rendered picture is kept until the picture or the transparency
+    // changes: repaints then cost one blit.
+    struct Cache {
+        QImage image;
+        std::optional<uint32_t> changes;
     };
-    widget->paint = [this, cache](QPainter& painter) {
-        const TGraphic* graphic = picture_.Graphic();
-        if (!graphic || graphic->Empty())
-            return;
-        if (cache->isNull()) {
-            ArgbImage image = graphic->Render();
-            if (!transparent_ && !dynamic_cast<const TIcon*>(graphic))
-                for (uint32_t& pixel : image.pixels)
-                    pixel |= 0xFF000000u;
-            *cache = QImageOf(image);
+    widget->paint = [&image, cache = std::make_shared<Cache>()](QPainter& painter) {
+        if (cache->changes != image.PictureChanges()) {
+            const ArgbImage rendered = image.RenderPicture();
+            cache->image = rendered.pixels.empty() ? QImage() : QImageOf(rendered);
+            cache->changes = image.PictureChanges();
         }
-        if (stretch_)
-            painter.drawImage(QRect(0, 0, Width(), Height()), *cache);
+        if (cache->image.isNull())
+            return;
+        if (image.Stretch())
+            painter.drawImage(QRect(0, 0, image.Width(), image.Height()), cache->image);
         else
-            painter.drawImage(0, 0, *cache);
+            painter.drawImage(0, 0, cache->image);
     };
+    return MakePeer(widget);
 }
 
-void TImage::SetAutoSize(bool autoSize)
-{
-    autoSize_ = autoSize;
-    PictureChanged();
-}
-
-void TImage::SetTransparent(bool transparent)
-{
-    if (transparent == transparent_)
-        return;
-    transparent_ = transparent;
-    if (TGraphic* graphic = picture_.Graphic())
-        graphic->SetTransparent(transparent);
-    picture_.OnChange();
-}
-
-void TImage::SetStretch(bool stretch)
-{
-    stretch_ = stretch;
-    Invalidate();
-}
-
-void TImage::PictureChanged()
-{
-    // A bitmap takes the image's transparency when it is assigned.
-    if (TGraphic* graphic = picture_.Graphic(); graphic && dynamic_cast<TBitmap*>(graphic))
-        graphic->SetTransparent(transparent_);
-    if (autoSize_ && picture_.Width() > 0 && picture_.Height() > 0)
-        SetBounds(Left(), Top(), picture_.Width(), picture_.Height());
-    Invalidate();
-}
+}  // namespace platform::backend

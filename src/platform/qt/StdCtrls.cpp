@@ -1,19 +1,15 @@
-// The widgets of group boxes, buttons, check boxes and radio buttons: each
-// one widget that the toolkit's style paints from the state the control keeps
-// (its rules are the portable half's).
+// The widgets of group boxes, radio groups, buttons, check boxes and radio
+// buttons: each one widget that the toolkit's style paints from the state the
+// control keeps (its rules are the portable half's).
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
+#include "ExtCtrls.h"
 #include "Peer.h"
 #include "StdCtrls.h"
 
 namespace {
-
-platform::ControlWidget* WidgetOfControl(TControl* control)
-{
-    return static_cast<platform::ControlWidget*>(platform::WidgetOf(control));
-}
 
 // The style's picture of a button-like control: caption, font, focus,
 // enabled state and whether it is on.
@@ -38,57 +34,100 @@ void PaintBackground(QPainter& painter, TControl& control, QWidget& widget)
 
 }  // namespace
 
-// --- TGroupBox -----------------------------------------------------------------
+namespace platform::backend {
 
-TGroupBox::TGroupBox(TComponent* Owner)
-    : TWinControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
+namespace {
+
+// The group box's frame and caption.
+void PaintGroupFrame(QPainter& painter, TGroupBox& group, QWidget& widget)
 {
-    platform::ControlWidget* widget = WidgetOfControl(this);
-    widget->setFocusPolicy(Qt::NoFocus);
-    widget->paint = [this, widget](QPainter& painter) {
-        PaintBackground(painter, *this, *widget);
-        const QFont font = platform::QFontOf(*Font());
-        const QFontMetrics metrics(font);
-        // The frame runs through the middle of the caption's line.
-        const int top = metrics.height() / 2;
-        // An etched line: dark, with a light line inside and below it.
-        const QRect frame = widget->rect().adjusted(0, top, -1, -1);
-        painter.setPen(QColor(0x80, 0x80, 0x80));
-        painter.drawRect(frame.adjusted(0, 0, -1, -1));
-        painter.setPen(QColor(Qt::white));
-        painter.drawRect(frame.adjusted(1, 1, 0, 0));
-        const QString caption = QString::fromStdString(Caption());
-        if (caption.isEmpty())
-            return;
-        const int textWidth = metrics.horizontalAdvance(caption);
-        const QRect textRect(8, 0, textWidth + 2, metrics.height());
-        painter.fillRect(textRect, platform::QColorOf(Color()));
-        painter.setFont(font);
-        painter.setPen(Enabled() ? platform::QColorOf(Font()->Color()) : QColor(Qt::gray));
-        painter.drawText(textRect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    };
+    PaintBackground(painter, group, widget);
+    const QFont font = QFontOf(*group.Font());
+    const QFontMetrics metrics(font);
+    // The frame runs through the middle of the caption's line.
+    const int top = metrics.height() / 2;
+    // An etched line: dark, with a light line inside and below it.
+    const QRect frame = widget.rect().adjusted(0, top, -1, -1);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(frame.adjusted(0, 0, -1, -1));
+    painter.setPen(QColor(Qt::white));
+    painter.drawRect(frame.adjusted(1, 1, 0, 0));
+    const QString caption = QString::fromStdString(group.Caption());
+    if (caption.isEmpty())
+        return;
+    const int textWidth = metrics.horizontalAdvance(caption);
+    const QRect textRect(8, 0, textWidth + 2, metrics.height());
+    painter.fillRect(textRect, QColorOf(group.Color()));
+    painter.setFont(font);
+    painter.setPen(group.Enabled() ? QColorOf(group.Font()->Color()) : QColor(Qt::gray));
+    painter.drawText(textRect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
 }
 
-// --- TButtonControl --------------------------------------------------------------
-
-TButtonControl::TButtonControl(TComponent* Owner, Look look)
-    : TWinControl(Owner, platform::MakePeer(new platform::ControlWidget(*this)))
+ControlWidget* GroupWidget(TGroupBox& group)
 {
-    platform::ControlWidget* widget = WidgetOfControl(this);
-    widget->paint = [this, widget, look](QPainter& painter) {
-        PaintBackground(painter, *this, *widget);
-        const QFont font = platform::QFontOf(*Font());
-        QStyleOptionButton option = ButtonOption(*this, *widget, font);
+    auto* widget = new ControlWidget(group);
+    widget->setFocusPolicy(Qt::NoFocus);
+    return widget;
+}
+
+}  // namespace
+
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeGroupBoxPeer(TGroupBox& group)
+{
+    ControlWidget* widget = GroupWidget(group);
+    widget->paint = [&group, widget](QPainter& painter) {
+        PaintGroupFrame(painter, group, *widget);
+    };
+    return MakePeer(widget);
+}
+
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeRadioGroupPeer(TRadioGroup& group)
+{
+    ControlWidget* widget = GroupWidget(group);
+    widget->paint = [&group, widget](QPainter& painter) {
+        PaintGroupFrame(painter, group, *widget);
+        const QFont font = QFontOf(*group.Font());
+        painter.setFont(font);
+        const int height = group.ItemHeight();
+        const std::vector<String>& items = group.Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            QStyleOptionButton option;
+            option.initFrom(widget);
+            option.rect = QRect(8, TRadioGroup::kFirstItemTop + int(i) * height,
+                                group.Width() - 16, height);
+            option.text = QString::fromStdString(items[i]);
+            option.fontMetrics = QFontMetrics(font);
+            option.state |= int(i) == group.ItemIndex() ? QStyle::State_On : QStyle::State_Off;
+            if (!group.Enabled())
+                option.state &= ~QStyle::State_Enabled;
+            widget->style()->drawControl(QStyle::CE_RadioButton, &option, &painter, widget);
+        }
+    };
+    return MakePeer(widget);
+}
+
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeButtonPeer(TButtonControl& button,
+                                                                TButtonControl::Look look)
+{
+    using Look = TButtonControl::Look;
+    auto* widget = new ControlWidget(button);
+    widget->paint = [&button, widget, look](QPainter& painter) {
+        PaintBackground(painter, button, *widget);
+        const QFont font = QFontOf(*button.Font());
+        QStyleOptionButton option = ButtonOption(button, *widget, font);
         QStyle::ControlElement element = QStyle::CE_PushButton;
         if (look == Look::PushButton) {
             option.state |= QStyle::State_Raised;
-            if (ShowsAsDefault())
+            if (button.ShowsAsDefault())
                 option.features |= QStyleOptionButton::DefaultButton;
         } else {
-            option.state |= checked_ ? QStyle::State_On : QStyle::State_Off;
+            option.state |= button.Checked() ? QStyle::State_On : QStyle::State_Off;
             element = look == Look::CheckBox ? QStyle::CE_CheckBox : QStyle::CE_RadioButton;
         }
         painter.setFont(font);
         widget->style()->drawControl(element, &option, &painter, widget);
     };
+    return MakePeer(widget);
 }
+
+}  // namespace platform::backend

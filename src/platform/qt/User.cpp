@@ -43,14 +43,14 @@ bool IsInHostWindow(const TForm& form)
     return widget && IsEmbedded(*widget);
 }
 
-void KeepAboveOthers(TForm& form)
+void SetStaysOnTop(TForm& form, bool onTop)
 {
     QWidget* widget = WidgetOf(&form);
-    if (!widget || (widget->windowFlags() & Qt::WindowStaysOnTopHint))
+    if (!widget || bool(widget->windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
         return;
     // Changing a window's flags takes it off screen.
     const bool visible = widget->isVisible();
-    widget->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     if (visible)
         widget->show();
 }
