@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "SeamsAccess.h"
@@ -35,6 +36,48 @@ std::atomic<MessageSink*> backendMessageSink{nullptr};
 
 std::mutex registryRootMutex;
 std::string registryRootOverride;
+
+// A box lays its whole text out each time it is measured or painted, and a
+// toolkit takes seconds over a megabyte of digits, with the box not yet on
+// screen. A stored text reaches a message between quotes, so a long one shows
+// its head and an ellipsis there, and the message's own words stay whole; the
+// text itself stays wherever it came from. A message over its own limit with
+// no such quotes keeps its head.
+constexpr size_t kQuotedCharacters = 64;
+constexpr size_t kMessageCharacters = 1024;
+
+// `text` up to `characters` UTF-8 characters and an ellipsis, or the whole
+// text when it is no longer. A byte that continues no character counts as
+// one, so that no run of stray bytes escapes the limit.
+String HeadOf(std::string_view text, size_t characters)
+{
+    size_t seen = 0;
+    size_t continuations = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (continuations > 0 && (byte & 0xC0) == 0x80) {
+            --continuations;
+            continue;
+        }
+        if (seen == characters) return String(text.substr(0, at)) + "…";
+        ++seen;
+        continuations = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : byte >= 0xC0 ? 1 : 0;
+    }
+    return String(text);
+}
+
+// What a box shows of `message`: its quoted part is from its first quote to its
+// last, since a stored text may hold quotes of its own.
+String BoxText(std::string_view message)
+{
+    const size_t open = message.find('\'');
+    const size_t close = message.rfind('\'');
+    if (open == std::string_view::npos || close == open) return HeadOf(message, kMessageCharacters);
+    const String text = String(message.substr(0, open + 1)) +
+                        HeadOf(message.substr(open + 1, close - open - 1), kQuotedCharacters) +
+                        String(message.substr(close));
+    return HeadOf(text, kMessageCharacters);
+}
 
 }  // namespace
 
@@ -70,8 +113,9 @@ Clock* CurrentClock()
 
 SoundOutput* CurrentSoundOutput() { return testSoundOutput.load(); }
 
-void ShowMessageBox(MessageKind kind, const String& text)
+void ShowMessageBox(MessageKind kind, const String& message)
 {
+    const String text = BoxText(message);
     if (MessageSink* sink = testMessageSink.load()) return sink->Show(kind, text);
     if (MessageSink* sink = backendMessageSink.load()) return sink->Show(kind, text);
     std::fprintf(stderr, "%s%s\n", kind == MessageKind::Error ? "error: " : "", text.c_str());

@@ -23,8 +23,10 @@ MessageSink* SetBackendMessageSink(MessageSink* sink);
 SoundOutput& SystemSoundOutput();
 
 // Shows a message box: on the test sink if set, else on the backend's, else
-// (no GUI at all) the text goes to stderr so that it is not lost.
-void ShowMessageBox(MessageKind kind, const String& text);
+// (no GUI at all) the text goes to stderr so that it is not lost. A long text
+// between the message's quotes shows as its first 64 characters and "…"; a
+// long message otherwise as its first 1024.
+void ShowMessageBox(MessageKind kind, const String& message);
 
 // The default root of the store behind HKEY_CURRENT_USER, as the operating
 // system layer finds it (on POSIX the file; empty when no home folder can be

@@ -13,6 +13,22 @@ const std::string kHeader = "REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\Kelvane\\
 const std::string kRest =
     "\"FontColor\"=\"65535\"\n\"ScreenColor\"=\"6684672\"\n\"SoundSw\"=\"0\"\n";
 
+const std::string kMegabyteOfDigits(1 << 20, '9');
+
+// Equal bytes; otherwise where they part, not a megabyte of text.
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected) return testing::AssertionSuccess();
+    const auto parted =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const size_t at = static_cast<size_t>(parted.first - actual.begin());
+    return testing::AssertionFailure()
+           << actual.size() << " bytes where " << expected.size()
+           << " were expected, differing from byte " << at << ": "
+           << testing::PrintToString(actual.substr(at, 60)) << " instead of "
+           << testing::PrintToString(expected.substr(at, 60));
+}
+
 struct BadFile {
     const char* name;
     std::string stored;
@@ -32,6 +48,12 @@ const BadFile kBadFiles[] = {
     // replaced by a count that started from nothing.
     {"DwordTimes", kHeader + "\"Times\"=dword:00000005\n\"FontSize\"=\"24\"\n" + kRest,
      kHeader + "\"Times\"=dword:00000005\n\"FontSize\"=\"24\"\n" + kRest, 0},
+    // A megabyte of digits: the box shows their head, at the size of a box
+    // (the whole text would take the screen's width, after seconds of layout);
+    // the file keeps them all.
+    {"MegabyteFontSize",
+     kHeader + "\"Times\"=\"5\"\n\"FontSize\"=\"" + kMegabyteOfDigits + "\"\n" + kRest,
+     kHeader + "\"Times\"=\"6\"\n\"FontSize\"=\"" + kMegabyteOfDigits + "\"\n" + kRest, 0},
     // Nothing can be read or written; counting the run fails once more.
     {"Unparseable", "this is no settings file\n[[[\n\"Times\"=\x01\x02\xff\n",
      "this is no settings file\n[[[\n\"Times\"=\x01\x02\xff\n", 1},
@@ -51,7 +73,7 @@ TEST_P(BadInputTest, SaverShowsTheErrorGoesOnAndKeepsTheFile)
     ASSERT_TRUE(PollUntil([&] { return (box = FindBox(saver, kSaverTitle)).has_value(); },
                           15000ms))
         << "no error box captioned " << kSaverTitle << "; windows now:" << X().DescribeWindows();
-    EXPECT_EQ(Settings().Bytes(), file.stored) << "while the box is up";
+    EXPECT_TRUE(SameBytes(Settings().Bytes(), file.stored)) << "while the box is up";
 
     // Return answers the box on its press; the saver shows, and the release
     // is the key release that ends it.
@@ -63,7 +85,7 @@ TEST_P(BadInputTest, SaverShowsTheErrorGoesOnAndKeepsTheFile)
     ASSERT_TRUE(UserInput().KeyUp("Return"));
     EXPECT_EQ(AnswerBoxesUntilExit(saver, kSaverTitle, 15000ms), file.boxesAtClose);
     EXPECT_EQ(saver.ExitStatus(), 0);
-    EXPECT_EQ(Settings().Bytes(), file.afterwards);
+    EXPECT_TRUE(SameBytes(Settings().Bytes(), file.afterwards));
 }
 
 INSTANTIATE_TEST_SUITE_P(Saver, BadInputTest, testing::ValuesIn(kBadFiles),

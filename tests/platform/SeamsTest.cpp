@@ -67,6 +67,67 @@ TEST(MessageSeam, TheTestSinkComesBeforeTheBackend)
     EXPECT_EQ(test.shown, (decltype(test.shown){{Kind::Information, "two"}, {Kind::Error, "three"}}));
 }
 
+// What a box shows of a message: as it is, unless a stored text in it is
+// long; then that text's head, and the message's own words whole.
+struct BoxTextCase {
+    const char* name;
+    std::string message;
+    std::string shown;
+};
+void PrintTo(const BoxTextCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Repeated(const std::string& piece, size_t times)
+{
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+const std::string kDigits64 = Repeated("1234567890", 6) + "1234";
+const std::string kSheep64 = Repeated("羊", 64);
+
+const BoxTextCase kBoxTexts[] = {
+    {"PlainMessage", "レジストリーに書き込めませんわ", "レジストリーに書き込めませんわ"},
+    {"ShortValue", "'big' は整数ではありません", "'big' は整数ではありません"},
+    {"NameInTheMiddle", "値 'Times' を書き込めませんでした", "値 'Times' を書き込めませんでした"},
+    {"ValueOfExactlyTheLimit", "'" + kDigits64 + "' は整数ではありません",
+     "'" + kDigits64 + "' は整数ではありません"},
+    {"ShortValueWithQuotesAndBreaks", "'it's\n'x'' は浮動小数点数ではありません",
+     "'it's\n'x'' は浮動小数点数ではありません"},
+    {"OneCharacterOver", "'" + kDigits64 + "5' は整数ではありません",
+     "'" + kDigits64 + "…' は整数ではありません"},
+    {"MegabyteOfDigits", "'" + kDigits64 + std::string(1 << 20, '7') + "' は整数ではありません",
+     "'" + kDigits64 + "…' は整数ではありません"},
+    {"WideCharactersCutWhole", "値 '" + kSheep64 + Repeated("羊", 5000) + "' を書き込めませんでした",
+     "値 '" + kSheep64 + "…' を書き込めませんでした"},
+    {"QuotesInsideALongValue", "'" + Repeated("a'b", 40000) + "' は浮動小数点数ではありません",
+     "'" + Repeated("a'b", 21) + "a…' は浮動小数点数ではありません"},
+    {"LineBreaksInALongValue", "'" + Repeated("1\n", 300000) + "' は整数ではありません",
+     "'" + Repeated("1\n", 32) + "…' は整数ではありません"},
+    {"StrayBytesCountOneEach", "'" + std::string(1 << 20, '\x80') + "' は整数ではありません",
+     "'" + std::string(64, '\x80') + "…' は整数ではありません"},
+    {"LongMessageWithoutQuotes", Repeated("あ", 100000), Repeated("あ", 1024) + "…"},
+};
+
+class BoxText : public testing::TestWithParam<BoxTextCase> {};
+
+TEST_P(BoxText, TheSinkIsShownIt)
+{
+    RecordingSink test;
+    platform::SetMessageSink(&test);
+    platform::ShowMessageBox(platform::MessageKind::Error, GetParam().message);
+    platform::SetMessageSink(nullptr);
+    ASSERT_EQ(test.shown.size(), 1u);
+    // The lengths first, so that a failure does not print a megabyte.
+    ASSERT_EQ(test.shown[0].second.size(), GetParam().shown.size());
+    EXPECT_EQ(test.shown[0].second, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageSeam, BoxText, testing::ValuesIn(kBoxTexts),
+                         [](const testing::TestParamInfo<BoxTextCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
 struct ClipCase {
     uint16_t channels;
     uint32_t rate;

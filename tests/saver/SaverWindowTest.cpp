@@ -305,5 +305,22 @@ TEST_F(SaverBoxTest, ABoxBeforeTheSaverShowsIsAnOrdinaryOne)
     EXPECT_EQ(ShowCursor(TRUE), 0);
 }
 
+TEST_F(SaverBoxTest, AMegabyteFontSizeShowsItsHeadAndStaysInTheFile)
+{
+    registry.WriteNoctaValues({{"Times", "5"}, {"FontSize", std::string(1 << 20, '9')}});
+    const std::string stored = registry.ReadFile();
+
+    CreateSaver();
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    // The box's own text: its layout is what took seconds over the whole one.
+    ASSERT_LT(boxes.shown[0].text.size(), 200u);
+    EXPECT_EQ(boxes.shown[0].text, "'" + std::string(64, '9') + "…' は整数ではありません");
+    // The text is kept for the user to correct.
+    const std::string after = registry.ReadFile();
+    EXPECT_TRUE(after == stored) << "the file has " << after.size() << " bytes, not "
+                                 << stored.size();
+}
+
 }  // namespace
 }  // namespace nocta::test
