@@ -52,7 +52,7 @@ public:
     using Data = std::variant<int64_t, double, String, Identifier, Set, List, Bytes, Collection>;
 
     FormValue() = default;
-    FormValue(Data data, String where) : data_(std::move(data)), where_(std::move(where)) {}
+    FormValue(Data data, String where);
 
     FormValueKind Kind() const { return static_cast<FormValueKind>(data_.index()); }
     const Data& Raw() const { return data_; }
@@ -97,6 +97,13 @@ struct FormProperty {
     FormValue value;
     int line = 0;
 };
+
+// Defined once FormProperty is complete: moving the data may destroy a
+// collection, whose items hold properties.
+inline FormValue::FormValue(Data data, String where)
+    : data_(std::move(data)), where_(std::move(where))
+{
+}
 
 struct FormObject {
     String name;
