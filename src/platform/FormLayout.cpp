@@ -4,6 +4,8 @@
 // component that holds it and every event to the form's handler of that name.
 #include <string_view>
 
+#include "FormLayout.h"
+
 #include "ComponentClasses.h"
 #include "FormReader.h"
 #include "Forms.h"
@@ -99,12 +101,18 @@ private:
 
 }  // namespace
 
+void platform::BuildFormLayout(TForm& form, std::string_view text, const String& sourceName,
+                               const FormBindings& bindings)
+{
+    const FormObject root = ReadForm(text, sourceName);
+    LayoutBuilder(form, sourceName, bindings).Build(root);
+}
+
 void TForm::ReadLayoutResource(const String& resourceName, const platform::FormBindings& bindings)
 {
     const auto data = platform::ResourceBytes("FORM", resourceName);
     if (!data)
         throw Exception("フォーム " + resourceName + " のレイアウトがありません");
     const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
-    const platform::FormObject root = platform::ReadForm(text, resourceName);
-    LayoutBuilder(*this, resourceName, bindings).Build(root);
+    platform::BuildFormLayout(*this, text, resourceName, bindings);
 }
