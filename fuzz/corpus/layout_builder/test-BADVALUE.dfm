@@ -1,0 +1,5 @@
+object Probe: TProbe
+  object Label1: TLabel
+    Left = 'abc'
+  end
+end

@@ -1,0 +1,4 @@
+object Probe: TProbe
+  object Label7: TLabel
+  end
+end

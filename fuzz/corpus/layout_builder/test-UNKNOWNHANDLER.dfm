@@ -1,0 +1,3 @@
+object Probe: TProbe
+  OnCreate = FormCreated
+end

@@ -1,0 +1,4 @@
+object Probe: TProbe
+  object Label1: TTimer
+  end
+end
