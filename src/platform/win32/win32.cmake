@@ -1,0 +1,17 @@
+# The Win32 backend: the platform's names over the real Windows API. The kernel, user, multimedia
+# and shell services are the system's own (WinApi.h includes <windows.h>); this folder supplies
+# the store behind HKEY_CURRENT_USER and the termination requests, and then the visual classes'
+# peers.
+target_sources(nocta_platform_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Termination.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Text.cpp
+)
+target_include_directories(nocta_platform_core PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(nocta_platform_core PRIVATE advapi32)
+# The texts are UTF-8 and the wide functions are called by name; no ANSI/Unicode switching.
+target_compile_definitions(nocta_platform_core PUBLIC WIN32_LEAN_AND_MEAN)
+
+# The visual classes' side.
+target_sources(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp)
+target_include_directories(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR})
