@@ -7,6 +7,12 @@
 
 namespace {
 
+// Sides and pixel counts beyond these are no picture of this program's (its
+// sprites are 400 x 400): a file that claims them is refused before anything
+// is allocated or decoded for it, as the BMP and icon decoder refuses them.
+constexpr JDIMENSION kMaxSide = 16384;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 24;
+
 // libjpeg reports a fatal error by calling error_exit, which must not return:
 // jump back to the decoder, which turns it into an exception once libjpeg's
 // state is released.
@@ -23,7 +29,15 @@ struct ErrorManager {
     std::longjmp(errors->jump, 1);
 }
 
-void IgnoreMessage(j_common_ptr, int) {}
+// A warning is libjpeg finding the data damaged (cut short, a bad code, a
+// marker out of place); it would go on and fill the rest with gray. A damaged
+// sprite is refused like any other error instead. Trace messages (levels 0
+// and up) are ignored.
+void EmitMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        ErrorExit(info);
+}
 
 struct Decoded {
     int32_t width = 0;
@@ -40,7 +54,7 @@ bool Decode(std::span<const uint8_t> jfif, Decoded& out, char (&message)[JMSG_LE
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
     errors.base.error_exit = ErrorExit;
-    errors.base.emit_message = IgnoreMessage;
+    errors.base.emit_message = EmitMessage;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&info);
         std::snprintf(message, sizeof message, "%s", errors.message);
@@ -49,6 +63,13 @@ bool Decode(std::span<const uint8_t> jfif, Decoded& out, char (&message)[JMSG_LE
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, jfif.data(), static_cast<unsigned long>(jfif.size()));
     jpeg_read_header(&info, TRUE);
+    if (info.image_width > kMaxSide || info.image_height > kMaxSide ||
+        uint64_t(info.image_width) * info.image_height > kMaxPixels) {
+        std::snprintf(message, sizeof message, "画像の大きさが不正です (%u x %u)",
+                      unsigned(info.image_width), unsigned(info.image_height));
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     if (info.num_components != 1)
         info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
