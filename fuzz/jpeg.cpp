@@ -4,8 +4,10 @@
 // a crash, a hang, a sanitizer report or another exception is a fault.
 //
 // libjpeg is the system's library, built without coverage: the target tells
-// the fuzzer instead which outcome an input reached (each error message, each
-// picture size and form), so that inputs that reach new ones are kept.
+// the fuzzer instead which outcome an input reached (each kind of error
+// message, each order of magnitude of the picture's sides, each number of
+// components), so that inputs that reach new ones are kept.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +23,13 @@ __attribute__((section("__libfuzzer_extra_counters"))) uint8_t jpegOutcomes[4096
 
 namespace {
 
+// Digits are left out: "12 extraneous bytes" and "13 extraneous bytes" are
+// one outcome, as are all the sides between two powers of two.
 void Reached(std::string_view outcome)
 {
     size_t hash = 14695981039346656037u;  // FNV-1a
-    for (const char c : outcome) hash = (hash ^ uint8_t(c)) * 1099511628211u;
+    for (const char c : outcome)
+        if (c < '0' || c > '9') hash = (hash ^ uint8_t(c)) * 1099511628211u;
     ++jpegOutcomes[hash % sizeof jpegOutcomes];
 }
 
@@ -63,8 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (jpeg->Samples().size() !=
         size_t(jpeg->Width()) * size_t(jpeg->Height()) * size_t(jpeg->Components()))
         Broken("samples that do not fill the picture");
-    const int32_t sizes[] = {jpeg->Width(), jpeg->Height(), jpeg->Components()};
-    Reached(std::string_view(reinterpret_cast<const char*>(sizes), sizeof sizes));
+    const char form[] = {char('a' + std::bit_width(uint32_t(jpeg->Width()))),
+                         char('a' + std::bit_width(uint32_t(jpeg->Height()))),
+                         char('a' + jpeg->Components())};
+    Reached(std::string_view(form, sizeof form));
     // Drawn into a small palette bitmap, as the saver draws a sprite into its
     // 16-colour frame: the sprite is scaled, so every size reaches the copy.
     TBitmap frame;
