@@ -69,6 +69,13 @@ void TApplication::Terminate()
         platform::backend::QuitLoop();
 }
 
+HWND TApplication::Handle() const
+{
+    if (HWND native = platform::backend::ApplicationWindowHandle())
+        return native;
+    return reinterpret_cast<HWND>(const_cast<TApplication*>(this));
+}
+
 void TApplication::ShowException(const std::exception& error)
 {
     platform::ShowMessageBox(platform::MessageKind::Error, error.what());

@@ -42,6 +42,10 @@ void PrepareMainForm(TForm& form);
 // The program file's name without folder and extension.
 String ProgramName();
 
+// The system's handle of the application's own window, or null where the
+// platform's handle names the application object itself.
+HWND ApplicationWindowHandle();
+
 }  // namespace platform::backend
 
 namespace platform {
@@ -71,6 +75,10 @@ public:
     virtual bool HasFocus() const = 0;
     // Tab moves the focus from this control to `next`.
     virtual void SetTabOrder(ControlPeer& next) = 0;
+    // The system's own handle of its window, where the window services are
+    // the system's (Windows); null where the platform's handles name the
+    // controls themselves.
+    virtual HWND NativeHandle() const { return nullptr; }
 };
 
 namespace backend {

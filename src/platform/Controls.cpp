@@ -222,6 +222,14 @@ void TWinControl::SetTabStop(bool tabStop)
         parent->UpdateTabOrder();
 }
 
+HWND TWinControl::Handle() const
+{
+    if (peer_)
+        if (HWND native = peer_->NativeHandle())
+            return native;
+    return reinterpret_cast<HWND>(const_cast<TWinControl*>(this));
+}
+
 void TWinControl::SetFocus()
 {
     if (peer_)

@@ -130,8 +130,9 @@ public:
     // TabOrder, and those without one in the order they were created.
     std::vector<TWinControl*> TabOrdered() const;
 
-    // The window handle: names the control to the window services.
-    HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TWinControl*>(this)); }
+    // The window handle: names the control to the window services (the
+    // system's window where the backend has one).
+    HWND Handle() const;
 
     virtual int32_t ClientWidth() const { return Width(); }
     virtual int32_t ClientHeight() const { return Height(); }

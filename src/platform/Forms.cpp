@@ -9,14 +9,6 @@
 #include "FormRules.h"
 #include "StdCtrls.h"
 
-namespace {
-
-constexpr WORD VK_RETURN = 0x0D;
-constexpr WORD VK_ESCAPE = 0x1B;
-constexpr WORD VK_SPACE = 0x20;
-
-}  // namespace
-
 TForm::TForm(TComponent* Owner) : TWinControl(Owner, platform::backend::MakeFormPeer(*this))
 {
     TControl::SetVisible(false);

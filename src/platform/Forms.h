@@ -217,7 +217,7 @@ public:
     bool Terminated() const { return terminated_; }
     void ShowException(const std::exception& error);
     // The application's own window.
-    HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TApplication*>(this)); }
+    HWND Handle() const;
     bool ShowInTaskbar() const { return showInTaskbar_; }
     // A screen-saver host's window for the main form to draw in, instead of
     // a window of its own: the form covers it, Screen is its size, and the

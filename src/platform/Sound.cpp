@@ -9,6 +9,8 @@
 #include "Wave.h"
 #include "WinApi.h"
 
+#if !defined(_WIN32)  // the system's own on Windows
+
 namespace platform {
 namespace {
 
@@ -56,3 +58,5 @@ BOOL PlaySoundA(LPCSTR name, HMODULE module, DWORD flags)
     if (output == nullptr) output = &platform::SystemSoundOutput();
     return output->Play(clip) ? TRUE : FALSE;
 }
+
+#endif  // !_WIN32

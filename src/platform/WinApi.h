@@ -75,6 +75,12 @@ BOOL GetCursorPos(POINT* point);
 // new count; the pointer is hidden over our windows while the count is below 0.
 int ShowCursor(BOOL show);
 
+// Virtual-key codes of the keys a dialog answers.
+constexpr uint16_t VK_TAB = 0x09;
+constexpr uint16_t VK_RETURN = 0x0D;
+constexpr uint16_t VK_ESCAPE = 0x1B;
+constexpr uint16_t VK_SPACE = 0x20;
+
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 // On TApplication::Handle, SW_HIDE keeps the application out of the taskbar.

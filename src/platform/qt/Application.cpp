@@ -172,6 +172,11 @@ void UseHostWindow(uintptr_t window)
     StartHostWindow(window);
 }
 
+HWND ApplicationWindowHandle()
+{
+    return nullptr;
+}
+
 void PrepareMainForm(TForm& form)
 {
     if (QWidget* widget = WidgetOf(&form))

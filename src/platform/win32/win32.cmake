@@ -12,6 +12,17 @@ target_link_libraries(nocta_platform_core PRIVATE advapi32)
 # The texts are UTF-8 and the wide functions are called by name; no ANSI/Unicode switching.
 target_compile_definitions(nocta_platform_core PUBLIC WIN32_LEAN_AND_MEAN)
 
-# The visual classes' side.
-target_sources(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp)
+# The visual classes' side: windows and GDI, the common controls and dialogs, the message loop.
+target_sources(nocta_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Controls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Forms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
+)
 target_include_directories(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(nocta_platform PUBLIC gdi32 comctl32 comdlg32 msimg32 winmm shell32)
+# Compiled into each program that links the platform, as resources must be.
+target_sources(nocta_platform INTERFACE ${CMAKE_CURRENT_LIST_DIR}/Program.rc)

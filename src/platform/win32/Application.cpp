@@ -1,0 +1,133 @@
+// The application over the system's message loop, the screen, the program's
+// name and a screen-saver host's preview window.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <filesystem>
+
+#include "SeamsAccess.h"
+#include "Text.h"
+#include "Window.h"
+
+namespace platform::win32 {
+HWND HostWindow();
+void SetHostWindow(HWND window);
+MessageSink& MessageBoxSink();
+}  // namespace platform::win32
+
+namespace platform {
+
+int32_t ScreenPixelsPerInch()
+{
+    HDC screen = GetDC(nullptr);
+    const int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    return ppi > 0 ? ppi : 96;
+}
+
+}  // namespace platform
+
+namespace platform::backend {
+
+using namespace platform::win32;
+
+void Start()
+{
+    static bool started = false;
+    if (started) return;
+    started = true;
+    // The system's controls in the look of the running system (the program's
+    // manifest asks for version 6 of the common controls).
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    StartWindows();
+    SetBackendMessageSink(&MessageBoxSink());
+}
+
+void RunLoop()
+{
+    Start();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+}
+
+void QuitLoop()
+{
+    PostQuitMessage(0);
+}
+
+void Pump()
+{
+    Start();
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // Left for the loop that waits for it.
+            PostQuitMessage(int(message.wParam));
+            break;
+        }
+        Dispatch(message);
+    }
+    // What the messages changed is painted now, not at the next wait.
+    for (TComponent* component : Application->Components())
+        if (auto* form = dynamic_cast<TForm*>(component))
+            if (HWND window = WindowOf(form)) RedrawWindow(window, nullptr, nullptr,
+                                                          RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+}
+
+int32_t ScreenWidth()
+{
+    if (HWND host = HostWindow()) {
+        RECT client{};
+        GetClientRect(host, &client);
+        return client.right;
+    }
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+
+int32_t ScreenHeight()
+{
+    if (HWND host = HostWindow()) {
+        RECT client{};
+        GetClientRect(host, &client);
+        return client.bottom;
+    }
+    return GetSystemMetrics(SM_CYSCREEN);
+}
+
+void UseHostWindow(uintptr_t window)
+{
+    Start();
+    SetHostWindow(reinterpret_cast<HWND>(window));
+}
+
+void PrepareMainForm(TForm& form)
+{
+    HWND host = HostWindow();
+    HWND window = WindowOf(&form);
+    if (!host || !window) return;
+    // A child of the host's window, covering it.
+    SetWindowLongPtrW(window, GWL_STYLE, WS_CHILD | WS_CLIPCHILDREN);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, 0);
+    ::SetParent(window, host);
+    RECT client{};
+    GetClientRect(host, &client);
+    SetWindowPos(window, nullptr, 0, 0, client.right, client.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+HWND ApplicationWindowHandle()
+{
+    return ApplicationWindow();
+}
+
+String ProgramName()
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (length == 0 || length == MAX_PATH) return "nocta";
+    return Utf8(std::filesystem::path(path).stem().wstring());
+}
+
+}  // namespace platform::backend

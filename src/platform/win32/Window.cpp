@@ -1,0 +1,543 @@
+// The windows of the controls, their painting and their input.
+#include "Window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <tuple>
+
+#include "FormRules.h"
+#include "Termination.h"
+#include "Text.h"
+
+namespace platform::win32 {
+
+namespace {
+
+constexpr wchar_t kControlClass[] = L"NoctaControl";
+constexpr wchar_t kParkingClass[] = L"NoctaParking";
+constexpr wchar_t kApplicationClass[] = L"NoctaApplication";
+// Every window of a control carries its peer under this name.
+constexpr wchar_t kPeerProperty[] = L"NoctaPeer";
+
+HINSTANCE instance = nullptr;
+HWND applicationWindow = nullptr;
+HWND parkingWindow = nullptr;
+
+// Windows made before their control has a parent wait in a hidden window.
+HWND ParkingWindow()
+{
+    StartWindows();
+    return parkingWindow;
+}
+
+LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        // The session ends: the program closes as its user would have it.
+        if (wParam) RequestTermination();
+        return 0;
+    default:
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+LRESULT CALLBACK ControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetPropW(window, kPeerProperty, create->lpCreateParams);
+    }
+    if (message == WM_NCDESTROY) RemovePropW(window, kPeerProperty);
+    auto* peer = static_cast<WindowPeer*>(GetPropW(window, kPeerProperty));
+    LRESULT result = 0;
+    if (peer && peer->window_ == window && peer->Handle(message, wParam, lParam, result))
+        return result;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK SystemControlProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* peer = static_cast<WindowPeer*>(GetPropW(window, kPeerProperty));
+    if (!peer) return DefWindowProcW(window, message, wParam, lParam);
+    LRESULT result = 0;
+    if (peer->Handle(message, wParam, lParam, result)) return result;
+    return CallWindowProcW(peer->systemProcedure_, window, message, wParam, lParam);
+}
+
+void StartWindows()
+{
+    if (instance) return;
+    instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW control{};
+    control.cbSize = sizeof control;
+    control.lpfnWndProc = &ControlProcedure;
+    control.hInstance = instance;
+    control.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+    control.hIcon = LoadIconW(instance, L"MAINICON");
+    control.lpszClassName = kControlClass;
+    RegisterClassExW(&control);
+
+    WNDCLASSEXW parking = control;
+    parking.lpfnWndProc = &DefWindowProcW;
+    parking.lpszClassName = kParkingClass;
+    RegisterClassExW(&parking);
+    parkingWindow = CreateWindowExW(WS_EX_TOOLWINDOW, kParkingClass, L"", WS_POPUP, 0, 0, 0, 0,
+                                    nullptr, nullptr, instance, nullptr);
+
+    WNDCLASSEXW application = control;
+    application.lpfnWndProc = &ApplicationProcedure;
+    application.lpszClassName = kApplicationClass;
+    RegisterClassExW(&application);
+    applicationWindow = CreateWindowExW(0, kApplicationClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                        nullptr, instance, nullptr);
+}
+
+HINSTANCE Instance()
+{
+    StartWindows();
+    return instance;
+}
+
+HWND ApplicationWindow()
+{
+    StartWindows();
+    return applicationWindow;
+}
+
+COLORREF ColorRefOf(TColor color)
+{
+    return COLORREF(ColorToRGB(color) & 0xFFFFFF);
+}
+
+HFONT FontOf(const TFont& font)
+{
+    using Key = std::tuple<String, int32_t, TFontStyles, int>;
+    static std::map<Key, HFONT> fonts;
+    const Key key{font.Name(), font.Height(), font.Style(), int(font.Charset())};
+    if (const auto known = fonts.find(key); known != fonts.end()) return known->second;
+    LOGFONTW logical{};
+    // A negative height is the characters' height, a positive one the cell's,
+    // as the system's own fonts take it.
+    logical.lfHeight = font.Height();
+    logical.lfWeight = (font.Style() & fsBold) ? FW_BOLD : FW_NORMAL;
+    logical.lfItalic = (font.Style() & fsItalic) ? TRUE : FALSE;
+    logical.lfUnderline = (font.Style() & fsUnderline) ? TRUE : FALSE;
+    logical.lfStrikeOut = (font.Style() & fsStrikeOut) ? TRUE : FALSE;
+    logical.lfCharSet = BYTE(font.Charset());
+    logical.lfQuality = ANTIALIASED_QUALITY;
+    const std::wstring face = Wide(font.Name());
+    face.copy(logical.lfFaceName, LF_FACESIZE - 1);
+    HFONT made = CreateFontIndirectW(&logical);
+    fonts.emplace(key, made);
+    return made;
+}
+
+TShiftState ShiftState()
+{
+    TShiftState shift = 0;
+    const auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    if (down(VK_SHIFT)) shift |= ssShift;
+    if (down(VK_MENU)) shift |= ssAlt;
+    if (down(VK_CONTROL)) shift |= ssCtrl;
+    if (down(VK_LBUTTON)) shift |= ssLeft;
+    if (down(VK_RBUTTON)) shift |= ssRight;
+    if (down(VK_MBUTTON)) shift |= ssMiddle;
+    return shift;
+}
+
+Peer* PeerOf(const TControl* control)
+{
+    return control ? static_cast<Peer*>(control->Peer()) : nullptr;
+}
+
+WindowPeer* WindowPeerOf(HWND window)
+{
+    return window ? static_cast<WindowPeer*>(GetPropW(window, kPeerProperty)) : nullptr;
+}
+
+HWND WindowOf(const TControl* control)
+{
+    const Peer* peer = PeerOf(control);
+    return peer ? peer->Window() : nullptr;
+}
+
+std::unique_ptr<ControlPeer, ControlPeerDeleter> Own(Peer* peer)
+{
+    return std::unique_ptr<ControlPeer, ControlPeerDeleter>(peer);
+}
+
+// --- graphic controls ------------------------------------------------------
+
+GraphicPeer::~GraphicPeer()
+{
+    SetParent(nullptr, 0, 0, 0, 0, false);
+}
+
+void GraphicPeer::SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t width,
+                            int32_t height, bool visible)
+{
+    Invalidate();
+    if (parent_) std::erase(parent_->graphics, this);
+    parent_ = static_cast<WindowPeer*>(parent);
+    if (parent_) parent_->graphics.push_back(this);
+    bounds_ = RECT{left, top, left + width, top + height};
+    visible_ = visible;
+    Invalidate();
+}
+
+void GraphicPeer::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    const RECT bounds{left, top, left + width, top + height};
+    if (EqualRect(&bounds, &bounds_)) return;
+    Invalidate();
+    bounds_ = bounds;
+    Invalidate();
+}
+
+void GraphicPeer::SetVisible(bool visible)
+{
+    if (visible == visible_) return;
+    visible_ = visible;
+    if (parent_) InvalidateRect(parent_->Window(), &bounds_, FALSE);
+}
+
+void GraphicPeer::Invalidate()
+{
+    if (parent_ && visible_) InvalidateRect(parent_->Window(), &bounds_, FALSE);
+}
+
+void GraphicPeer::Raise()
+{
+    if (!parent_) return;
+    std::erase(parent_->graphics, this);
+    parent_->graphics.push_back(this);
+    Invalidate();
+}
+
+HWND GraphicPeer::Window() const
+{
+    return parent_ ? parent_->Window() : nullptr;
+}
+
+// --- windowed controls -----------------------------------------------------
+
+WindowPeer::WindowPeer(TControl& control, const wchar_t* systemClass, DWORD style, DWORD exStyle)
+    : Peer(control), systemControl_(systemClass != nullptr)
+{
+    const bool topLevel = (style & WS_CHILD) == 0;
+    HWND owner = topLevel ? ApplicationWindow() : ParkingWindow();
+    window_ = CreateWindowExW(exStyle, systemClass ? systemClass : kControlClass, L"",
+                              style | (topLevel ? 0 : WS_CLIPSIBLINGS), 0, 0, 0, 0, owner, nullptr,
+                              Instance(), this);
+    if (systemControl_) {
+        SetPropW(window_, kPeerProperty, this);
+        systemProcedure_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(&SystemControlProcedure)));
+    }
+}
+
+WindowPeer::~WindowPeer()
+{
+    // The graphic controls it paints go with their own peers.
+    if (window_) {
+        RemovePropW(window_, kPeerProperty);
+        if (systemProcedure_)
+            SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(systemProcedure_));
+        DestroyWindow(window_);
+    }
+}
+
+void WindowPeer::SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t width,
+                           int32_t height, bool visible)
+{
+    HWND parentWindow = parent ? static_cast<Peer*>(parent)->Window() : ParkingWindow();
+    ::SetParent(window_, parentWindow);
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void WindowPeer::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WindowPeer::SetVisible(bool visible)
+{
+    ShowWindow(window_, visible ? SW_SHOWNA : SW_HIDE);
+}
+
+void WindowPeer::SetEnabled(bool enabled)
+{
+    EnableWindow(window_, enabled);
+}
+
+void WindowPeer::Invalidate()
+{
+    if (sync) sync();
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void WindowPeer::Raise()
+{
+    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void WindowPeer::SetTabStop(bool tabStop)
+{
+    LONG_PTR style = GetWindowLongPtrW(window_, GWL_STYLE);
+    style = tabStop ? (style | WS_TABSTOP) : (style & ~LONG_PTR(WS_TABSTOP));
+    SetWindowLongPtrW(window_, GWL_STYLE, style);
+}
+
+void WindowPeer::SetFocus()
+{
+    ::SetFocus(window_);
+}
+
+bool WindowPeer::HasFocus() const
+{
+    return GetFocus() == window_;
+}
+
+// Tab's order is the portable half's (NextTabStop); the windows' order among
+// their siblings only decides which one lies on top.
+void WindowPeer::SetTabOrder(ControlPeer&) {}
+
+RECT WindowPeer::Bounds() const
+{
+    RECT rect{};
+    GetClientRect(window_, &rect);
+    return rect;
+}
+
+TControl* WindowPeer::ControlAt(POINT point, POINT& local) const
+{
+    for (auto graphic = graphics.rbegin(); graphic != graphics.rend(); ++graphic) {
+        const RECT bounds = (*graphic)->Bounds();
+        if ((*graphic)->Shown() && PtInRect(&bounds, point)) {
+            local = POINT{point.x - bounds.left, point.y - bounds.top};
+            return &(*graphic)->Control();
+        }
+    }
+    local = point;
+    return &control_;
+}
+
+void WindowPeer::Mouse(UINT message, WPARAM, LPARAM lParam)
+{
+    const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    POINT local{};
+    TControl* target = pressed_ ? pressed_ : ControlAt(point, local);
+    if (pressed_) {
+        const RECT bounds = PeerOf(pressed_)->Bounds();
+        local = pressed_ == &control_ ? point
+                                      : POINT{point.x - bounds.left, point.y - bounds.top};
+    }
+    TMouseButton button = TMouseButton::mbLeft;
+    switch (message) {
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        button = TMouseButton::mbRight;
+        break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        button = TMouseButton::mbMiddle;
+        break;
+    default:
+        break;
+    }
+    // The window may be gone once a handler has run.
+    HWND self = window_;
+    switch (message) {
+    case WM_MOUSEMOVE:
+        target->MouseMove(ShiftState(), local.x, local.y);
+        return;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        // Until the last button is up, the pointer's messages go where it went down.
+        if (!pressed_) {
+            pressed_ = target;
+            SetCapture(window_);
+        }
+        if (button == TMouseButton::mbLeft) leftPressed_ = true;
+        target->MouseDown(button, ShiftState(), local.x, local.y);
+        return;
+    default: {
+        const bool click = button == TMouseButton::mbLeft && leftPressed_;
+        if (button == TMouseButton::mbLeft) leftPressed_ = false;
+        if ((ShiftState() & (ssLeft | ssRight | ssMiddle)) == 0) {
+            pressed_ = nullptr;
+            ReleaseCapture();
+        }
+        target->MouseUp(button, ShiftState(), local.x, local.y);
+        if (!IsWindow(self) || !click) return;
+        const RECT inside{0, 0, target->Width(), target->Height()};
+        if (PtInRect(&inside, local)) target->Click();
+        return;
+    }
+    }
+}
+
+void WindowPeer::Paint()
+{
+    PAINTSTRUCT update{};
+    HDC screen = BeginPaint(window_, &update);
+    RECT client{};
+    GetClientRect(window_, &client);
+    const int width = std::max<LONG>(1, client.right);
+    const int height = std::max<LONG>(1, client.bottom);
+    // Drawn off screen and put there at once, so that nothing flickers.
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP surface = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ previous = SelectObject(dc, surface);
+    const RECT& dirty = update.rcPaint;
+    IntersectClipRect(dc, dirty.left, dirty.top, dirty.right, dirty.bottom);
+    if (this->paint) this->paint(dc);
+    for (GraphicPeer* graphic : graphics) {
+        const RECT bounds = graphic->Bounds();
+        RECT visible{};
+        if (!graphic->Shown() || !graphic->paint ||
+            !IntersectRect(&visible, &bounds, &dirty))
+            continue;
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+        SetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
+        graphic->paint(dc);
+        RestoreDC(dc, saved);
+    }
+    BitBlt(screen, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, dc,
+           dirty.left, dirty.top, SRCCOPY);
+    SelectObject(dc, previous);
+    DeleteObject(surface);
+    DeleteDC(dc);
+    EndPaint(window_, &update);
+}
+
+bool WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    result = 0;
+    switch (message) {
+    case WM_COMMAND:
+        // A system control tells its parent; the parent tells the control.
+        if (WindowPeer* child = WindowPeerOf(reinterpret_cast<HWND>(lParam));
+            child && child->command) {
+            child->command(HIWORD(wParam));
+            return true;
+        }
+        return false;
+    default:
+        break;
+    }
+    if (systemControl_) {
+        if (message == WM_SETFOCUS)
+            for (TWinControl* parent = control_.Parent(); parent; parent = parent->Parent())
+                if (auto* form = dynamic_cast<TForm*>(parent)) form->ControlFocused(control_);
+        return false;
+    }
+    switch (message) {
+    case WM_ERASEBKGND:
+        result = 1;
+        return true;
+    case WM_PAINT:
+        Paint();
+        return true;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        Mouse(message, wParam, lParam);
+        return true;
+    case WM_CAPTURECHANGED:
+        pressed_ = nullptr;
+        leftPressed_ = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// --- the keyboard and the loops ------------------------------------------------
+
+namespace {
+
+TForm* FormOfWindow(HWND window)
+{
+    for (HWND at = window; at; at = GetParent(at)) {
+        WindowPeer* peer = WindowPeerOf(at);
+        if (auto* form = peer ? dynamic_cast<TForm*>(&peer->Control()) : nullptr) return form;
+    }
+    return nullptr;
+}
+
+const TControl* FocusedControl(const TForm& form)
+{
+    WindowPeer* peer = WindowPeerOf(GetFocus());
+    if (!peer || FormOfWindow(GetFocus()) != &form) return nullptr;
+    return &peer->Control();
+}
+
+}  // namespace
+
+bool PreTranslate(const MSG& message)
+{
+    const bool down = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
+    if (!down && !up) return false;
+    TForm* form = FormOfWindow(message.hwnd);
+    if (!form) return false;
+    const auto key = WORD(message.wParam);
+    const TShiftState shift = ShiftState();
+    if (form->KeyPreview()) {
+        if (down) form->KeyDown(key, shift);
+        else form->KeyUp(key, shift);
+    }
+    // Tab, Enter, Esc and Space as a dialog answers them, on the press alone.
+    const TControl* focused = FocusedControl(*form);
+    const bool plain = (shift & (ssShift | ssAlt | ssCtrl)) == 0;
+    if (key == VK_TAB && (shift & (ssAlt | ssCtrl)) == 0) {
+        if (down)
+            if (TWinControl* next = NextTabStop(*form, focused, (shift & ssShift) == 0))
+                next->SetFocus();
+        return true;
+    }
+    if (plain && (key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE)) {
+        if (TControl* pressed = DialogKeyTarget(*form, focused, key)) {
+            if (down) pressed->Click();
+            return true;
+        }
+    }
+    if (!form->KeyPreview()) {
+        if (down) form->KeyDown(key, shift);
+        else form->KeyUp(key, shift);
+    }
+    return false;
+}
+
+void Dispatch(MSG& message)
+{
+    if (!PreTranslate(message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (TerminationRequested()) {
+        static bool ending = false;
+        if (!ending) {
+            ending = true;
+            EndAsTheUserWould();
+        }
+    }
+}
+
+}  // namespace platform::win32

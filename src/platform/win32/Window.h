@@ -1,0 +1,150 @@
+// The Win32 side of the controls. A windowed control (a form, a panel, a
+// group, a button) is a window of its own; a graphic control (a label, a
+// shape, an image) has none and is painted by its parent's window, above the
+// parent's own face and below its child windows, and takes the input that
+// lands on it there, as the platform's class library does it.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+#include "Backend.h"
+#include "Controls.h"
+#include "Forms.h"
+
+namespace platform::win32 {
+
+// Registers the window classes and the application's own window on first use.
+void StartWindows();
+HINSTANCE Instance();
+// The hidden window that owns every form: the application's, which stands for
+// it in the taskbar (TApplication::Handle on Windows).
+HWND ApplicationWindow();
+
+// The GDI font of a TFont, made once for each font the program uses.
+HFONT FontOf(const TFont& font);
+COLORREF ColorRefOf(TColor color);
+
+// Paints on the memory DC of one repaint, in the control's client coordinates.
+using Painter = std::function<void(HDC dc)>;
+
+class WindowPeer;
+
+// What every peer of this backend is.
+class Peer : public ControlPeer {
+public:
+    explicit Peer(TControl& control) : control_(control) {}
+    TControl& Control() const { return control_; }
+    Painter paint;
+
+    void SetHint(const String&) override {}
+    void SetTabStop(bool) override {}
+
+    // The window that shows the control: its own, or its parent's.
+    virtual HWND Window() const = 0;
+    // Where it lies in that window's client area.
+    virtual RECT Bounds() const = 0;
+
+protected:
+    TControl& control_;
+};
+
+// A control without a window, painted and given input by its parent's.
+class GraphicPeer final : public Peer {
+public:
+    using Peer::Peer;
+    ~GraphicPeer() override;
+
+    void SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t width, int32_t height,
+                   bool visible) override;
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool) override {}
+    void Invalidate() override;
+    void Raise() override;
+    void SetFocus() override {}
+    bool HasFocus() const override { return false; }
+    void SetTabOrder(ControlPeer&) override {}
+
+    HWND Window() const override;
+    RECT Bounds() const override { return bounds_; }
+    bool Shown() const { return visible_; }
+
+private:
+    WindowPeer* parent_ = nullptr;
+    RECT bounds_{};
+    bool visible_ = false;
+};
+
+// A control with a window of its own: of the platform's class (painted by the
+// peer), or of one of the system's (a button).
+class WindowPeer : public Peer {
+public:
+    // `systemClass` null: the platform's own window class.
+    WindowPeer(TControl& control, const wchar_t* systemClass, DWORD style, DWORD exStyle = 0);
+    ~WindowPeer() override;
+
+    void SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t width, int32_t height,
+                   bool visible) override;
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override;
+    void SetVisible(bool visible) override;
+    void SetEnabled(bool enabled) override;
+    void Invalidate() override;
+    void Raise() override;
+    void SetTabStop(bool tabStop) override;
+    void SetFocus() override;
+    bool HasFocus() const override;
+    void SetTabOrder(ControlPeer& next) override;
+
+    HWND Window() const override { return window_; }
+    RECT Bounds() const override;
+    HWND NativeHandle() const override { return window_; }
+
+    // The graphic controls painted in this window, bottom first.
+    std::vector<GraphicPeer*> graphics;
+    // A system control's state follows the control's (caption, check, font)
+    // whenever it is invalidated.
+    std::function<void()> sync;
+    // A system control's notification (WM_COMMAND) to its parent.
+    std::function<void(WORD code)> command;
+
+    // The window procedure's share: true when the message is handled, with
+    // its result in `result`.
+    virtual bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+protected:
+    HWND window_ = nullptr;
+
+private:
+    void Paint();
+    // The pointer's messages, for this control or a graphic one it paints.
+    void Mouse(UINT message, WPARAM wParam, LPARAM lParam);
+    TControl* ControlAt(POINT point, POINT& local) const;
+
+    bool systemControl_;
+    WNDPROC systemProcedure_ = nullptr;
+    TControl* pressed_ = nullptr;  // the control a button went down on
+    bool leftPressed_ = false;
+
+    friend LRESULT CALLBACK ControlProcedure(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK SystemControlProcedure(HWND, UINT, WPARAM, LPARAM);
+};
+
+Peer* PeerOf(const TControl* control);
+WindowPeer* WindowPeerOf(HWND window);
+HWND WindowOf(const TControl* control);
+std::unique_ptr<ControlPeer, ControlPeerDeleter> Own(Peer* peer);
+
+// The modifier keys and buttons held now.
+TShiftState ShiftState();
+
+// Handles the keyboard's messages for the program's forms before they are
+// dispatched: the form's key events, Tab, Enter, Esc and Space. True when the
+// message is used up.
+bool PreTranslate(const MSG& message);
+// Handles one message as the loops do, and a termination request after it.
+void Dispatch(MSG& message);
+
+}  // namespace platform::win32
