@@ -77,6 +77,10 @@ public:
     {
         timer_.SetInterval(1);
         timer_.SetOnTimer([this](TObject*) {
+            // The timer may come due before the click that opens the modal
+            // window has arrived (a loaded machine): it waits for that window.
+            if (!platform::testing::ModalShowing())
+                return;
             timer_.SetEnabled(false);
             action_();
             ++runs;

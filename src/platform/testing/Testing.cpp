@@ -174,6 +174,11 @@ bool CursorHidden()
     return cursor && cursor->shape() == Qt::BlankCursor;
 }
 
+bool ModalShowing()
+{
+    return QApplication::activeModalWidget() != nullptr;
+}
+
 bool IsTopmost(TForm& form)
 {
     return WindowWidget(form).windowFlags() & Qt::WindowStaysOnTopHint;

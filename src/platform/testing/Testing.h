@@ -53,6 +53,9 @@ int TextWidth(const TFont& font, const String& text);
 // Whether the pointer is hidden over the application's windows.
 bool CursorHidden();
 
+// Whether a modal window is up: a form shown modally, a box or a dialog.
+bool ModalShowing();
+
 // The window flags that matter to the saver.
 bool IsTopmost(TForm& form);
 bool IsFrameless(TForm& form);
