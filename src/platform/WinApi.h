@@ -15,6 +15,14 @@
 #include <mmsystem.h>
 #include <shellapi.h>
 
+// The program's texts are UTF-8, which the system's ANSI functions would read
+// in the system's code page. The one ANSI call that carries the program's own
+// texts goes to its wide twin instead.
+namespace platform {
+int ShellAboutUtf8(HWND owner, LPCSTR title, LPCSTR otherText, HICON icon);
+}  // namespace platform
+#define ShellAboutA ::platform::ShellAboutUtf8
+
 #else
 
 #include <cstdint>

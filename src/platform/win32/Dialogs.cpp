@@ -107,6 +107,20 @@ bool RunFontDialog(const FontChoice& initial, FontChoice& chosen)
     return true;
 }
 
+}  // namespace platform::backend
+
+// The title's part before "#" is the caption, the part after it the first
+// line of the body, as the system's own dialog has it.
+int platform::ShellAboutUtf8(HWND owner, LPCSTR title, LPCSTR otherText, HICON icon)
+{
+    backend::Start();
+    const CursorShown cursor;
+    return ShellAboutW(owner, win32::Wide(title ? title : "").c_str(),
+                       otherText ? win32::Wide(otherText).c_str() : nullptr, icon);
+}
+
+namespace platform::backend {
+
 FontMetrics MetricsOf(const TFont& font)
 {
     Start();
