@@ -36,6 +36,11 @@ HWND ParkingWindow()
 LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_SHOWWINDOW:
+        // ShowWindow(Application->Handle, SW_HIDE) keeps the program out of
+        // the taskbar.
+        Application->SetShowInTaskbar(wParam != FALSE);
+        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
@@ -96,8 +101,11 @@ void StartWindows()
     application.lpfnWndProc = &ApplicationProcedure;
     application.lpszClassName = kApplicationClass;
     RegisterClassExW(&application);
-    applicationWindow = CreateWindowExW(0, kApplicationClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                        nullptr, instance, nullptr);
+    // Shown, so that hiding it tells the program to stay out of the taskbar;
+    // sizeless, far off screen and a tool window, so that nothing of it shows.
+    applicationWindow = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, L"", WS_POPUP, -32000,
+                                        -32000, 0, 0, nullptr, nullptr, instance, nullptr);
+    ShowWindow(applicationWindow, SW_SHOWNA);
 }
 
 HINSTANCE Instance()
