@@ -59,15 +59,7 @@ void QuitLoop()
 void Pump()
 {
     Start();
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            // Left for the loop that waits for it.
-            PostQuitMessage(int(message.wParam));
-            break;
-        }
-        Dispatch(message);
-    }
+    DispatchPending();
     // What the messages changed is painted now, not at the next wait.
     for (TComponent* component : Application->Components())
         if (auto* form = dynamic_cast<TForm*>(component))
@@ -76,24 +68,29 @@ void Pump()
     GdiFlush();
 }
 
-int32_t ScreenWidth()
+namespace {
+
+// The primary screen, or the host's window when the program draws in one.
+SIZE ScreenSize()
 {
     if (HWND host = HostWindow()) {
         RECT client{};
         GetClientRect(host, &client);
-        return client.right;
+        return SIZE{client.right, client.bottom};
     }
-    return GetSystemMetrics(SM_CXSCREEN);
+    return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+}  // namespace
+
+int32_t ScreenWidth()
+{
+    return ScreenSize().cx;
 }
 
 int32_t ScreenHeight()
 {
-    if (HWND host = HostWindow()) {
-        RECT client{};
-        GetClientRect(host, &client);
-        return client.bottom;
-    }
-    return GetSystemMetrics(SM_CYSCREEN);
+    return ScreenSize().cy;
 }
 
 void UseHostWindow(uintptr_t window)

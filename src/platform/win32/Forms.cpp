@@ -350,14 +350,7 @@ void SetFormModal(TForm& form, bool modal)
 void WaitForEvents()
 {
     WaitMessage();
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(int(message.wParam));
-            return;
-        }
-        Dispatch(message);
-    }
+    DispatchPending();
 }
 
 }  // namespace platform::backend

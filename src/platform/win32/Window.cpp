@@ -548,4 +548,16 @@ void Dispatch(MSG& message)
     }
 }
 
+void DispatchPending()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(int(message.wParam));
+            return;
+        }
+        Dispatch(message);
+    }
+}
+
 }  // namespace platform::win32

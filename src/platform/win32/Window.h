@@ -146,5 +146,8 @@ TShiftState ShiftState();
 bool PreTranslate(const MSG& message);
 // Handles one message as the loops do, and a termination request after it.
 void Dispatch(MSG& message);
+// Handles the messages waiting now; a quit is left for the loop that waits
+// for it.
+void DispatchPending();
 
 }  // namespace platform::win32
