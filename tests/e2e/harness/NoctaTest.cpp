@@ -14,6 +14,24 @@ std::filesystem::path NoctaTest::NoctaBinary()
 #endif
 }
 
+std::filesystem::path NoctaTest::WindowsProgram()
+{
+#ifdef NOCTA_E2E_WIN32_PROGRAM
+    return NOCTA_E2E_WIN32_PROGRAM;
+#else
+    return {};
+#endif
+}
+
+std::filesystem::path NoctaTest::WinePrefix()
+{
+#ifdef NOCTA_E2E_WINEPREFIX
+    return NOCTA_E2E_WINEPREFIX;
+#else
+    return {};
+#endif
+}
+
 std::filesystem::path NoctaTest::ArtifactsFolder() { return NOCTA_E2E_ARTIFACTS; }
 std::filesystem::path NoctaTest::AlsaFileSink()
 {
@@ -93,6 +111,73 @@ Process& NoctaTest::StartNocta(std::vector<std::string> args, const Environment&
                  std::move(args), extra);
 }
 
+Environment NoctaTest::WineEnvironment() const
+{
+    Environment environment = ProgramEnvironment();
+    environment["WINEPREFIX"] = WinePrefix().string();
+    environment["NOCTA_WINEPREFIX"] = WinePrefix().string();
+    environment["WINEDEBUG"] = "-all";
+    // ANSI code page 932 and a Japanese user locale, as on the machines the
+    // program was made for.
+    environment["LANG"] = "ja_JP.UTF-8";
+    environment["LC_ALL"] = "ja_JP.UTF-8";
+    return environment;
+}
+
+Process& NoctaTest::StartNoctaUnderWine(std::vector<std::string> args, const Environment& extra)
+{
+    auto program = WindowsProgram();
+    if (program.empty() || WinePrefix().empty()) {
+        ADD_FAILURE() << "this build has no Windows program to test";
+        program = "/nonexistent/nocta.scr";
+    }
+    Environment environment = WineEnvironment();
+    for (const auto& [name, value] : extra)
+        environment[name] = value;
+    args.insert(args.begin(), program.string());
+    wineStarted_ = true;
+    return Start(NOCTA_E2E_WINE_RUN, std::move(args), environment);
+}
+
+int NoctaTest::RunWineTool(const std::filesystem::path& program, std::vector<std::string> args,
+                           milliseconds timeout)
+{
+    wineStarted_ = true;
+    Process& tool = Start(program, std::move(args), WineEnvironment());
+    return tool.WaitExit(timeout);
+}
+
+void NoctaTest::WriteWineSettings(const std::string& regedit4)
+{
+    // The key goes first, so that only the values given stay. A REGEDIT4
+    // file is read in the ANSI code page: the values are ASCII.
+    std::string text = "REGEDIT4\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\r\n";
+    if (const auto body = regedit4.find('['); body != std::string::npos)
+        text += "\r\n" + regedit4.substr(body);
+    const auto file = profile_.Root() / "settings.reg";
+    SettingsFile(file).Write(text);
+    EXPECT_EQ(RunWineTool(NOCTA_E2E_WINE_RUN, {"regedit", "/S", "Z:" + file.string()}, 60000ms),
+              0)
+        << "regedit could not import " << file;
+}
+
+bool NoctaTest::EndWine(milliseconds timeout)
+{
+    if (!wineStarted_) return true;
+    Process& wait = Start("wineserver", {"-w"}, WineEnvironment());
+    const bool ended = wait.TryWaitExit(timeout).has_value();
+    if (!ended) {
+        RunWineTool("wineserver", {"-k"}, 10000ms);
+        wait.WaitExit(10000ms);
+    }
+    return ended;
+}
+
+SettingsFile NoctaTest::WineSettings() const
+{
+    return SettingsFile::InWineRegistry(WinePrefix() / "user.reg");
+}
+
 std::optional<WindowInfo> NoctaTest::WaitForWindowOf(Process& process, milliseconds timeout)
 {
     WindowMatch match;
@@ -106,6 +191,14 @@ void NoctaTest::TearDown()
     // Programs first, then the test's own connection, then the server, so
     // that nobody loses a server it still talks to.
     processes_.clear();
+    // Nothing of Wine outlives the test: its programs talk to this test's
+    // server, and the next test's would to another.
+    if (wineStarted_) {
+        RunWineTool("wineserver", {"-k"}, 10000ms);
+        RunWineTool("wineserver", {"-w"}, 10000ms);
+        processes_.clear();
+        wineStarted_ = false;
+    }
     input_.reset();
     client_.reset();
     server_.reset();
@@ -133,6 +226,8 @@ void NoctaTest::KeepArtifacts()
         std::filesystem::exists(profile_.SettingsFile())) {
         std::filesystem::copy_file(profile_.SettingsFile(), folder / "registry.reg", error);
     }
+    if (wineStarted_ && std::filesystem::exists(WinePrefix() / "user.reg"))
+        std::filesystem::copy_file(WinePrefix() / "user.reg", folder / "wine-user.reg", error);
     std::cerr << "e2e: kept the failed test's screen and logs in " << folder.string() << kept.str()
               << "\n";
 }

@@ -60,6 +60,28 @@ protected:
     // The same for the built program; fails the test when there is none.
     Process& StartNocta(std::vector<std::string> args, const Environment& extra = {});
 
+    // The Windows program under test (nocta.scr of a cross build) and the
+    // Wine prefix its tests share, set up once per run (tests/e2e/wine-prefix);
+    // empty when this build has none.
+    static std::filesystem::path WindowsProgram();
+    static std::filesystem::path WinePrefix();
+    // Starts the Windows program with `wine` in that prefix
+    // (scripts/lib/wine-run), with ProgramEnvironment() in the Japanese
+    // locale, so that Wine runs it with the Japanese code page. Its process is
+    // the program's own: its pid is the _NET_WM_PID of its windows and its
+    // exit status the program's exit code. Fails the test when there is none.
+    Process& StartNoctaUnderWine(std::vector<std::string> args, const Environment& extra = {});
+    // The stored settings in the prefix's registry: replaced by the values of
+    // a REGEDIT4 text (SettingsFile::Compose), or removed for an empty one.
+    void WriteWineSettings(const std::string& regedit4);
+    // Waits until every Windows program of the prefix and its wineserver
+    // have ended, when the server has written the registry to disk, and
+    // answers whether they did; ends them at once after `timeout`. Every test
+    // that starts Wine ends it so on teardown.
+    bool EndWine(milliseconds timeout = milliseconds(30000));
+    // The settings as the prefix's registry holds them on disk (see EndWine).
+    SettingsFile WineSettings() const;
+
     // A viewable window of that process (by its _NET_WM_PID).
     std::optional<WindowInfo> WaitForWindowOf(Process& process, milliseconds timeout);
 
@@ -67,6 +89,10 @@ protected:
 
 private:
     void KeepArtifacts();
+    // What wine and wineserver are run with.
+    Environment WineEnvironment() const;
+    int RunWineTool(const std::filesystem::path& program, std::vector<std::string> args,
+                    milliseconds timeout);
 
     Profile profile_;
     std::filesystem::path alsaConfig_ = AlsaFileSink();
@@ -74,6 +100,7 @@ private:
     std::unique_ptr<XClient> client_;
     std::unique_ptr<Input> input_;
     std::vector<std::unique_ptr<Process>> processes_;
+    bool wineStarted_ = false;
 };
 
 }  // namespace e2e

@@ -58,6 +58,13 @@ std::string Quote(std::string_view text)
 
 }  // namespace
 
+SettingsFile SettingsFile::InWineRegistry(std::filesystem::path userReg)
+{
+    SettingsFile file(std::move(userReg));
+    file.wine_ = true;
+    return file;
+}
+
 bool SettingsFile::Exists() const { return std::filesystem::exists(file_); }
 
 std::string SettingsFile::Bytes() const { return ReadFileBytes(file_); }
@@ -69,8 +76,15 @@ std::optional<std::string> SettingsFile::RawValue(std::string_view name) const
     for (std::string line; std::getline(lines, line);) {
         std::string_view body = Trim(line);
         if (body.starts_with('[')) {
-            inKey = body.ends_with(']') &&
-                    EqualsIgnoringCase(body.substr(1, body.size() - 2), kSettingsKey);
+            if (wine_) {
+                // [Software\\Kelvane\\Nocta] 1797494210
+                const auto close = body.find(']');
+                inKey = close != std::string_view::npos &&
+                        EqualsIgnoringCase(body.substr(1, close - 1), kWineSettingsKey);
+            } else {
+                inKey = body.ends_with(']') &&
+                        EqualsIgnoringCase(body.substr(1, body.size() - 2), kSettingsKey);
+            }
             continue;
         }
         if (!inKey) continue;

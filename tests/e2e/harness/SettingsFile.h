@@ -1,4 +1,5 @@
-// The program's settings as it stores them on Linux: a REGEDIT4 text file.
+// The program's settings as it stores them on Linux: a REGEDIT4 text file;
+// or on Windows, under Wine: the Nocta key of the prefix's user.reg.
 // The reader here is deliberately separate from the program's own, so that
 // a test reads back what was written, not what the program thinks it wrote.
 #pragma once
@@ -13,10 +14,16 @@
 namespace e2e {
 
 inline constexpr std::string_view kSettingsKey = "HKEY_CURRENT_USER\\software\\Kelvane\\Nocta";
+// The same key as Wine's user.reg names it: below HKEY_CURRENT_USER, each
+// backslash doubled, and the time of its last change after the bracket.
+inline constexpr std::string_view kWineSettingsKey = "Software\\\\Kelvane\\\\Nocta";
 
 class SettingsFile {
 public:
     explicit SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
+    // The settings in a Wine prefix's registry of the user (<prefix>/user.reg),
+    // as the server last wrote it to disk.
+    static SettingsFile InWineRegistry(std::filesystem::path userReg);
 
     const std::filesystem::path& Path() const { return file_; }
     bool Exists() const;
@@ -36,6 +43,7 @@ public:
 
 private:
     std::filesystem::path file_;
+    bool wine_ = false;
 };
 
 }  // namespace e2e

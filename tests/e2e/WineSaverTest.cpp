@@ -1,0 +1,139 @@
+// The Windows program, nocta.scr, under Wine on a screen of its own: the same
+// saver as the Linux program's, seen through screenshots, ended by real X
+// input, and its runs counted in the registry of the Wine prefix.
+#include <gtest/gtest.h>
+
+#include "ProgramTest.h"
+
+namespace e2e {
+namespace {
+
+using std::chrono::duration_cast;
+
+milliseconds Since(Clock::time_point start)
+{
+    return duration_cast<milliseconds>(Clock::now() - start);
+}
+
+std::string StoredYellowOnDarkBlue(const char* times, const char* soundSw = "0")
+{
+    return SettingsFile::Compose({{"Times", times},
+                                  {"FontSize", "24"},
+                                  {"FontColor", std::to_string(kYellowNumber)},
+                                  {"ScreenColor", std::to_string(kDarkBlueNumber)},
+                                  {"SoundSw", soundSw}});
+}
+
+// Wine's first program of a test also starts its server and its own system
+// programs: the saver's window comes later than on Linux.
+constexpr milliseconds kWindowTimeout{40000};
+
+class WineSaverTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        if (WindowsProgram().empty()) GTEST_SKIP() << "this build has no Windows program";
+    }
+
+    SaverLook Look()
+    {
+        return {SaverLayout::For(Server().Width(), Server().Height()), kDarkBlue, kYellow,
+                Server().Width(), Server().Height()};
+    }
+
+    // Stores yellow captions on dark blue with `times` runs counted, rests
+    // the pointer in the corner and starts the saver with /s.
+    Process& StartSaver(const char* times, const char* soundSw = "0")
+    {
+        WriteWineSettings(StoredYellowOnDarkBlue(times, soundSw));
+        RestPointerAt(3, 3);
+        return StartNoctaUnderWine({"/s"});
+    }
+
+    // Waits until the saver shows its front view, alone, with no cursor.
+    bool WaitForFrontView(Process& saver, const SaverLook& look)
+    {
+        if (!WaitForSaverWindow(saver, kWindowTimeout)) return false;
+        Screenshot shot;
+        if (!X().WaitForScreen([&](const Screenshot& s) { return look.FrontViewAlone(s); },
+                               10000ms, "the front-view sheep alone in its place", &shot)) {
+            const auto ink = Ink(shot, shot.Bounds(), look.screen);
+            ADD_FAILURE() << "what is drawn on " << look.screen << " lies at "
+                          << (ink ? *ink : Rect{}) << "; the front view belongs at "
+                          << Rect{look.layout.image.x + kFrontViewInk.x,
+                                  look.layout.image.y + kFrontViewInk.y, kFrontViewInk.width,
+                                  kFrontViewInk.height};
+            return false;
+        }
+        EXPECT_TRUE(WaitUntil([&] { return X().CursorHidden(); }, 5000ms,
+                              "the cursor to be hidden over the saver"));
+        return true;
+    }
+
+    // The leaping sheep with the count caption centred under it: the
+    // caption's box, or nothing.
+    std::optional<Rect> WaitForCount(const SaverLook& look, milliseconds timeout)
+    {
+        std::optional<Rect> caption;
+        X().WaitForScreen(
+            [&](const Screenshot& shot) {
+                return look.Leaping(shot) && (caption = look.CountCaption(shot)).has_value();
+            },
+            timeout, "the leaping sheep over the count caption");
+        return caption;
+    }
+
+    // Once Wine has ended and written the registry: the stored Times.
+    std::optional<std::string> StoredTimes()
+    {
+        EXPECT_TRUE(EndWine()) << "Wine still ran after the saver had ended";
+        return WineSettings().Value("Times");
+    }
+};
+
+TEST_F(WineSaverTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
+{
+    ASSERT_TRUE(StartX({1024, 768}));
+    const SaverLook look = Look();
+    ASSERT_EQ(look.layout.image, (Rect{312, 122, 400, 400}));
+
+    const auto started = Clock::now();
+    Process& saver = StartSaver("5");
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+    const auto frontSeen = Since(started);
+
+    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Title(s); },
+                                  frontSeen + kSlack, "the title under the sheep"));
+    const auto titleSeen = Since(started);
+    EXPECT_GE(titleSeen, kTitleAfter);
+
+    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Credits(s); }, kSlack,
+                                  "the credits under the sheep"));
+    const auto creditsSeen = Since(started);
+    EXPECT_GE(creditsSeen, kCreditsAfter);
+
+    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Blank(s); },
+                                  kBlankAfter - creditsSeen + kSlack, "the bare screen colour"));
+    EXPECT_GE(Since(started), kBlankAfter);
+
+    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    ASSERT_TRUE(caption);
+    EXPECT_GE(Since(started), kCountAfter);
+    EXPECT_GE(caption->y, look.layout.countCaptionTop);
+    EXPECT_LT(caption->y, look.layout.countCaptionTop + 20) << "just under the sprite";
+    // 24 points: about 32 pixels from the top of ひ to the foot of 匹.
+    EXPECT_GE(caption->height, 20);
+    EXPECT_LE(caption->height, 40);
+
+    ASSERT_TRUE(UserInput().Key("a"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(StoredTimes(), "6") << "the run is counted";
+    const SettingsFile stored = WineSettings();
+    EXPECT_EQ(stored.Value("FontSize"), "24") << "and nothing else changes";
+    EXPECT_EQ(stored.Value("FontColor"), std::to_string(kYellowNumber));
+    EXPECT_EQ(stored.Value("ScreenColor"), std::to_string(kDarkBlueNumber));
+    EXPECT_EQ(stored.Value("SoundSw"), "0");
+}
+
+}  // namespace
+}  // namespace e2e
