@@ -135,5 +135,87 @@ TEST_F(WineSaverTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
     EXPECT_EQ(stored.Value("SoundSw"), "0");
 }
 
+// Neither a right nor a middle click, nor a key held down (the server repeats
+// it), ends the saver; the key's release does.
+TEST_F(WineSaverTest, OtherButtonsAndAHeldKeyDoNotEndItTheKeysReleaseDoes)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    const SaverLook look = Look();
+    ASSERT_EQ(look.layout.image, (Rect{200, 66, 400, 400}));
+    Process& saver = StartSaver("5");
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+
+    for (const int button : {3, 2}) {
+        ASSERT_TRUE(UserInput().Click(button));
+        EXPECT_FALSE(saver.TryWaitExit(1000ms).has_value())
+            << "a click of button " << button << " ended the saver";
+    }
+    ASSERT_TRUE(UserInput().KeyDown("a"));
+    EXPECT_FALSE(saver.TryWaitExit(2000ms).has_value()) << "a key held down ended the saver";
+    ASSERT_TRUE(UserInput().KeyUp("a"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(StoredTimes(), "6");
+}
+
+// The first count on a short screen, with the pointer resting all along;
+// moves and a left click over the sheep do not end it, a move onto the bare
+// screen does.
+TEST_F(WineSaverTest, CountsOnAShortScreenAndInputOverTheSheepDoesNotEndIt)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    const SaverLook look = Look();
+    const auto started = Clock::now();
+    Process& saver = StartSaver("41");
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+
+    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    ASSERT_TRUE(caption);
+    EXPECT_GE(Since(started), kCountAfter);
+    EXPECT_GE(caption->y, look.layout.countCaptionTop);
+    EXPECT_LT(caption->y, look.layout.countCaptionTop + 20) << "just under the sprite";
+    ASSERT_TRUE(saver.Running()) << "the pointer never moved";
+
+    for (const Point over : {Point{400, 200}, Point{250, 120}, Point{560, 430}}) {
+        ASSERT_TRUE(UserInput().MoveMouse(over.x, over.y));
+        EXPECT_FALSE(saver.TryWaitExit(500ms).has_value())
+            << "a move over the sheep to " << over << " ended the saver";
+    }
+    ASSERT_TRUE(UserInput().Click(1));
+    EXPECT_FALSE(saver.TryWaitExit(1000ms).has_value()) << "a left click on the sheep ended it";
+
+    ASSERT_TRUE(UserInput().MoveMouse(10, 580)) << "onto the bare screen";
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(StoredTimes(), "42");
+}
+
+// A left button pressed is not yet the end; its release is.
+TEST_F(WineSaverTest, EndsOnALeftClicksRelease)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    Process& saver = StartSaver("0");
+    ASSERT_TRUE(WaitForFrontView(saver, Look()));
+
+    ASSERT_TRUE(UserInput().ButtonDown(1));
+    EXPECT_FALSE(saver.TryWaitExit(1000ms).has_value()) << "the left press alone ended it";
+    ASSERT_TRUE(UserInput().ButtonUp(1));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(StoredTimes(), "1");
+}
+
+// The pointer resting where it was when the saver started does not end it;
+// a move of one pixel does.
+TEST_F(WineSaverTest, EndsOnAOnePixelMove)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    Process& saver = StartSaver("32000");
+    ASSERT_TRUE(WaitForFrontView(saver, Look()));
+
+    EXPECT_FALSE(saver.TryWaitExit(2000ms).has_value())
+        << "the pointer resting where it was ended the saver";
+    ASSERT_TRUE(UserInput().MoveMouseBy(0, 1));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(StoredTimes(), "1") << "the count starts again after 32000";
+}
+
 }  // namespace
 }  // namespace e2e
