@@ -24,6 +24,8 @@ std::string StoredYellowOnDarkBlue(const char* times, const char* soundSw = "0")
                                   {"SoundSw", soundSw}});
 }
 
+constexpr milliseconds kCountPeriod{10000};
+
 // Wine's first program of a test also starts its server and its own system
 // programs: the saver's window comes later than on Linux.
 constexpr milliseconds kWindowTimeout{40000};
@@ -83,6 +85,19 @@ protected:
         return caption;
     }
 
+    // Wine's driver hands the sink the clip as it plays, not at once as the
+    // Linux program's player does: waits until the clips captured are
+    // complete and have these sizes.
+    bool WaitForClips(const std::vector<uintmax_t>& sizes)
+    {
+        if (PollUntil([&] { return CaptureSizes() == sizes; }, 5000ms)) return true;
+        std::string seen;
+        for (const auto size : CaptureSizes())
+            seen += " " + std::to_string(size);
+        ADD_FAILURE() << "the clips captured have the sizes" << seen;
+        return false;
+    }
+
     // Once Wine has ended and written the registry: the stored Times.
     std::optional<std::string> StoredTimes()
     {
@@ -91,14 +106,20 @@ protected:
     }
 };
 
-TEST_F(WineSaverTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
+// The basic run, with no window manager and under one: stored colours, every
+// stage of the intro at its time, the first count with its bleat, and a key
+// release that ends it and counts the run. Wine's windows are unmanaged, so a
+// window manager has no say in where the saver lies or what has the keyboard.
+class WineSaverStagesTest : public WineSaverTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WineSaverStagesTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
 {
-    ASSERT_TRUE(StartX({1024, 768}));
+    ASSERT_TRUE(StartX({1024, 768, GetParam()}));
     const SaverLook look = Look();
     ASSERT_EQ(look.layout.image, (Rect{312, 122, 400, 400}));
 
     const auto started = Clock::now();
-    Process& saver = StartSaver("5");
+    Process& saver = StartSaver("5", "1");
     ASSERT_TRUE(WaitForFrontView(saver, look));
     const auto frontSeen = Since(started);
 
@@ -115,6 +136,7 @@ TEST_F(WineSaverTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
     ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Blank(s); },
                                   kBlankAfter - creditsSeen + kSlack, "the bare screen colour"));
     EXPECT_GE(Since(started), kBlankAfter);
+    EXPECT_TRUE(SoundCaptures().empty()) << "the intro plays nothing";
 
     const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
     ASSERT_TRUE(caption);
@@ -124,6 +146,7 @@ TEST_F(WineSaverTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
     // 24 points: about 32 pixels from the top of ひ to the foot of 匹.
     EXPECT_GE(caption->height, 20);
     EXPECT_LE(caption->height, 40);
+    EXPECT_TRUE(WaitForClips({kBleatBytes})) << "the count's bleat";
 
     ASSERT_TRUE(UserInput().Key("a"));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);
@@ -132,8 +155,13 @@ TEST_F(WineSaverTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
     EXPECT_EQ(stored.Value("FontSize"), "24") << "and nothing else changes";
     EXPECT_EQ(stored.Value("FontColor"), std::to_string(kYellowNumber));
     EXPECT_EQ(stored.Value("ScreenColor"), std::to_string(kDarkBlueNumber));
-    EXPECT_EQ(stored.Value("SoundSw"), "0");
+    EXPECT_EQ(stored.Value("SoundSw"), "1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Wine, WineSaverStagesTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& param) {
+                             return param.param ? "UnderOpenbox" : "WithoutWindowManager";
+                         });
 
 // Neither a right nor a middle click, nor a key held down (the server repeats
 // it), ends the saver; the key's release does.
@@ -157,15 +185,15 @@ TEST_F(WineSaverTest, OtherButtonsAndAHeldKeyDoNotEndItTheKeysReleaseDoes)
     EXPECT_EQ(StoredTimes(), "6");
 }
 
-// The first count on a short screen, with the pointer resting all along;
-// moves and a left click over the sheep do not end it, a move onto the bare
-// screen does.
+// The first count on a short screen, silent with SoundSw 2 (only 1 means
+// sound on), with the pointer resting all along; moves and a left click over
+// the sheep do not end it, a move onto the bare screen does.
 TEST_F(WineSaverTest, CountsOnAShortScreenAndInputOverTheSheepDoesNotEndIt)
 {
     ASSERT_TRUE(StartX({800, 600}));
     const SaverLook look = Look();
     const auto started = Clock::now();
-    Process& saver = StartSaver("41");
+    Process& saver = StartSaver("41", "2");
     ASSERT_TRUE(WaitForFrontView(saver, look));
 
     const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
@@ -173,6 +201,8 @@ TEST_F(WineSaverTest, CountsOnAShortScreenAndInputOverTheSheepDoesNotEndIt)
     EXPECT_GE(Since(started), kCountAfter);
     EXPECT_GE(caption->y, look.layout.countCaptionTop);
     EXPECT_LT(caption->y, look.layout.countCaptionTop + 20) << "just under the sprite";
+    EXPECT_FALSE(PollUntil([&] { return !SoundCaptures().empty(); }, 2000ms))
+        << "a clip was played with SoundSw 2";
     ASSERT_TRUE(saver.Running()) << "the pointer never moved";
 
     for (const Point over : {Point{400, 200}, Point{250, 120}, Point{560, 430}}) {
@@ -215,6 +245,91 @@ TEST_F(WineSaverTest, EndsOnAOnePixelMove)
     ASSERT_TRUE(UserInput().MoveMouseBy(0, 1));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);
     EXPECT_EQ(StoredTimes(), "1") << "the count starts again after 32000";
+}
+
+// With sound on, each count plays the bleat once, through the system's sound
+// functions and Wine's ALSA driver into the test's sink, in the clip's own
+// format, as the Linux program does.
+TEST_F(WineSaverTest, BleatsOncePerCountWithSoundOn)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    const SaverLook look = Look();
+    const auto started = Clock::now();
+    Process& saver = StartSaver("41", "1");
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+    ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); },
+                          kCountAfter - Since(started) + kSlack, "the first count's bleat"));
+    EXPECT_GE(Since(started), kCountAfter);
+    ASSERT_TRUE(WaitForCount(look, 5000ms)) << "the first count is on screen";
+    EXPECT_TRUE(WaitForClips({kBleatBytes}));
+
+    ASSERT_TRUE(WaitUntil([&] { return SoundCaptures().size() >= 2; }, kCountPeriod + kSlack,
+                          "the second count's bleat"));
+    EXPECT_GE(Since(started), kCountAfter + kCountPeriod);
+    EXPECT_TRUE(WaitForClips({kBleatBytes, kBleatBytes}));
+    ASSERT_TRUE(UserInput().MoveMouseBy(1, 0));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(CaptureSizes(), (std::vector<uintmax_t>{kBleatBytes, kBleatBytes}));
+    EXPECT_EQ(StoredTimes(), "42");
+}
+
+// The program started as the system starts a screen saver: the switch
+// decides the mode, with the exit codes of the Linux program, and one
+// instance at a time runs.
+using WineCommandLineTest = WineSaverTest;
+
+struct Request {
+    std::vector<std::string> args;
+    int exitCode;
+};
+
+std::string Describe(const std::vector<std::string>& args)
+{
+    std::string text = "nocta.scr";
+    for (const auto& arg : args)
+        text += " " + (arg.empty() ? std::string("\"\"") : arg);
+    return text;
+}
+
+TEST_F(WineCommandLineTest, RequestsThatShowNothingEndAtOnceWithTheirCode)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    WriteWineSettings("");
+    // An exit code of -1 reads 255.
+    for (const Request& start :
+         {Request{{"/p", "1234"}, 0}, Request{{"/a"}, 0}, Request{{"/p", "/s"}, 0},
+          Request{{"/x"}, 255}, Request{{"-"}, 255}}) {
+        SCOPED_TRACE(Describe(start.args));
+        Process& program = StartNoctaUnderWine(start.args);
+        EXPECT_EQ(WindowsUntilExit(program, 20000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(program.WaitExit(0ms), start.exitCode);
+    }
+    EXPECT_TRUE(EndWine());
+    EXPECT_EQ(WineSettings().Value("Times"), std::nullopt) << "none of them touches the settings";
+}
+
+TEST_F(WineCommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    Process& saver = StartSaver("5");
+    ASSERT_TRUE(WaitForSaverWindow(saver, kWindowTimeout));
+
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"/s"}, {}, {"/c"}, {"/p", "1234"}, {"/a"}, {"/x"}}) {
+        SCOPED_TRACE(Describe(args));
+        Process& second = StartNoctaUnderWine(args);
+        EXPECT_EQ(WindowsUntilExit(second, 20000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(second.WaitExit(0ms), 1);
+    }
+
+    ASSERT_TRUE(saver.Running());
+    ASSERT_TRUE(FindSaverWindow(saver)) << "the first saver is still on screen";
+    ASSERT_TRUE(UserInput().Key("Escape"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    // Its name is free again once it has ended.
+    Process& after = StartNoctaUnderWine({"/p", "1234"});
+    EXPECT_EQ(after.WaitExit(20000ms), 0);
+    EXPECT_EQ(StoredTimes(), "6") << "only the first saver counts its run";
 }
 
 }  // namespace
