@@ -24,7 +24,9 @@ std::string ScreenJson(const char* name, int x, int y, int width, int height)
     return json.str();
 }
 
-std::string OffscreenPlatform()
+// The offscreen platform's screens, written to `config`, which it reads once
+// when it starts.
+std::string OffscreenPlatform(std::filesystem::path& config)
 {
     const char* screen = std::getenv("NOCTA_TEST_SCREEN");
     int width = 1024;
@@ -45,7 +47,7 @@ std::string OffscreenPlatform()
     std::string screens = ScreenJson("primary", x, y, width, height);
     if (x != 0 || y != 0)
         screens += "," + ScreenJson("side", 0, 0, width, height);
-    const auto config = std::filesystem::temp_directory_path() /
+    config = std::filesystem::temp_directory_path() /
                         ("nocta-screen-" + std::to_string(width) + "x" + std::to_string(height) +
                          "+" + std::to_string(x) + "+" + std::to_string(y) + "-" +
                          std::to_string(::getpid()) + ".json");
@@ -58,9 +60,12 @@ std::string OffscreenPlatform()
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    setenv("QT_QPA_PLATFORM", OffscreenPlatform().c_str(), 1);
+    std::filesystem::path config;
+    setenv("QT_QPA_PLATFORM", OffscreenPlatform(config).c_str(), 1);
     Application->Initialize();
     Screen->Width();  // starts the toolkit on the offscreen screen
+    std::error_code ignored;
+    std::filesystem::remove(config, ignored);
     const int result = RUN_ALL_TESTS();
     Application->DestroyForms();
     return result;
