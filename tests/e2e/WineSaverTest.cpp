@@ -273,6 +273,66 @@ TEST_F(WineSaverTest, BleatsOncePerCountWithSoundOn)
     EXPECT_EQ(StoredTimes(), "42");
 }
 
+// Stored values the saver cannot take: it says so in its error box, in
+// Japanese through the system's wide functions, goes on when the box is
+// answered, and keeps what was stored.
+struct BadValues {
+    const char* name;
+    std::string stored;      // the values of the Nocta key, as in a REGEDIT4 file
+    const char* timesAfter;  // Times as the registry holds it once the saver has ended
+    const char* fontSizeAfter;
+};
+
+void PrintTo(const BadValues& values, std::ostream* out) { *out << values.name; }
+
+const std::string kOtherValues =
+    "\"FontColor\"=\"65535\"\n\"ScreenColor\"=\"6684672\"\n\"SoundSw\"=\"0\"\n";
+const std::string kNoctaKey = "[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n";
+
+const BadValues kBadValues[] = {
+    // Times reads fine, so it is written back and counted; the reads stop at FontSize.
+    {"NonNumericFontSize", kNoctaKey + "\"Times\"=\"5\"\n\"FontSize\"=\"big\"\n" + kOtherValues,
+     "\"6\"", "\"big\""},
+    // Times that could not be read as text is neither written back nor counted.
+    {"DwordTimes", kNoctaKey + "\"Times\"=dword:00000005\n\"FontSize\"=\"24\"\n" + kOtherValues,
+     "dword:00000005", "\"24\""},
+};
+
+class WineBadInputTest : public WineSaverTest, public testing::WithParamInterface<BadValues> {};
+
+TEST_P(WineBadInputTest, SaverShowsTheErrorGoesOnAndKeepsTheValues)
+{
+    const BadValues& values = GetParam();
+    ASSERT_TRUE(StartX({800, 600}));
+    WriteWineSettings(values.stored);
+    RestPointerAt(3, 3);
+
+    Process& saver = StartNoctaUnderWine({"/s"});
+    std::optional<WindowInfo> box;
+    ASSERT_TRUE(PollUntil([&] { return (box = FindBox(saver, kSaverTitle)).has_value(); },
+                          kWindowTimeout))
+        << "no error box captioned " << kSaverTitle << "; windows now:" << X().DescribeWindows();
+
+    // Return answers the box on its press; the saver shows, and the release
+    // is the key release that ends it.
+    ASSERT_TRUE(UserInput().KeyDown("Return"));
+    ASSERT_TRUE(WaitUntil([&] { return !FindBox(saver, kSaverTitle); }, 5000ms,
+                          "the box to close on Return"));
+    ASSERT_TRUE(WaitForSaverWindow(saver, 10000ms)) << "the saver goes on after the error";
+    EXPECT_TRUE(saver.Running());
+    ASSERT_TRUE(UserInput().KeyUp("Return"));
+    EXPECT_EQ(AnswerBoxesUntilExit(saver, kSaverTitle, 15000ms), 0);
+    EXPECT_EQ(saver.ExitStatus(), 0);
+    EXPECT_TRUE(EndWine());
+    EXPECT_EQ(WineSettings().RawValue("Times"), values.timesAfter);
+    EXPECT_EQ(WineSettings().RawValue("FontSize"), values.fontSizeAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WineBadInputTest, testing::ValuesIn(kBadValues),
+                         [](const testing::TestParamInfo<BadValues>& param) {
+                             return std::string(param.param.name);
+                         });
+
 // The program started as the system starts a screen saver: the switch
 // decides the mode, with the exit codes of the Linux program, and one
 // instance at a time runs.
