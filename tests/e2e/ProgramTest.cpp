@@ -212,4 +212,35 @@ void ProgramTest::RestPointerAt(int x, int y)
                           "the pointer to rest where it was put"));
 }
 
+bool ProgramTest::WaitForFrontView(Process& saver, const SaverLook& look,
+                                   milliseconds windowTimeout)
+{
+    if (!WaitForSaverWindow(saver, windowTimeout)) return false;
+    Screenshot shot;
+    if (!X().WaitForScreen([&](const Screenshot& s) { return look.FrontViewAlone(s); },
+                           10000ms, "the front-view sheep alone in its place", &shot)) {
+        const auto ink = Ink(shot, shot.Bounds(), look.screen);
+        ADD_FAILURE() << "what is drawn on " << look.screen << " lies at "
+                      << (ink ? *ink : Rect{}) << "; the front view belongs at "
+                      << Rect{look.layout.image.x + kFrontViewInk.x,
+                              look.layout.image.y + kFrontViewInk.y, kFrontViewInk.width,
+                              kFrontViewInk.height};
+        return false;
+    }
+    EXPECT_TRUE(WaitUntil([&] { return X().CursorHidden(); }, 5000ms,
+                          "the cursor to be hidden over the saver"));
+    return true;
+}
+
+std::optional<Rect> ProgramTest::WaitForCount(const SaverLook& look, milliseconds timeout)
+{
+    std::optional<Rect> caption;
+    X().WaitForScreen(
+        [&](const Screenshot& shot) {
+            return look.Leaping(shot) && (caption = look.CountCaption(shot)).has_value();
+        },
+        timeout, "the leaping sheep over the count caption");
+    return caption;
+}
+
 }  // namespace e2e

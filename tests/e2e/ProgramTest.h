@@ -113,6 +113,13 @@ protected:
     // Puts the pointer at (x, y) and waits until the server has it there, so
     // that the saver takes that point as where the pointer rests.
     void RestPointerAt(int x, int y);
+
+    // Waits until the saver shows its front view, alone, with no cursor.
+    bool WaitForFrontView(Process& saver, const SaverLook& look,
+                          milliseconds windowTimeout = milliseconds(15000));
+    // Waits for the first count (or the next one): the leaping sheep with the
+    // caption centred under it. The caption's box, or nothing.
+    std::optional<Rect> WaitForCount(const SaverLook& look, milliseconds timeout);
 };
 
 // The bleat as the player receives it: 14848 samples of 16-bit mono.

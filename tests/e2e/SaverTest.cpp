@@ -36,39 +36,6 @@ protected:
         return {SaverLayout::For(Server().Width(), Server().Height()), screen, caption,
                 Server().Width(), Server().Height()};
     }
-
-    // Waits until the saver shows its front view, alone, with no cursor.
-    bool WaitForFrontView(Process& saver, const SaverLook& look)
-    {
-        if (!WaitForSaverWindow(saver, 15000ms)) return false;
-        Screenshot shot;
-        if (!X().WaitForScreen([&](const Screenshot& s) { return look.FrontViewAlone(s); },
-                               10000ms, "the front-view sheep alone in its place", &shot)) {
-            const auto ink = Ink(shot, shot.Bounds(), look.screen);
-            ADD_FAILURE() << "what is drawn on " << look.screen << " lies at "
-                          << (ink ? *ink : Rect{}) << "; the front view belongs at "
-                          << Rect{look.layout.image.x + kFrontViewInk.x,
-                                  look.layout.image.y + kFrontViewInk.y, kFrontViewInk.width,
-                                  kFrontViewInk.height};
-            return false;
-        }
-        EXPECT_TRUE(WaitUntil([&] { return X().CursorHidden(); }, 5000ms,
-                              "the cursor to be hidden over the saver"));
-        return true;
-    }
-
-    // Waits for the first count (or the next one): the leaping sheep with the
-    // caption centred under it. The caption's box, or nothing.
-    std::optional<Rect> WaitForCount(const SaverLook& look, milliseconds timeout)
-    {
-        std::optional<Rect> caption;
-        X().WaitForScreen(
-            [&](const Screenshot& shot) {
-                return look.Leaping(shot) && (caption = look.CountCaption(shot)).has_value();
-            },
-            timeout, "the leaping sheep over the count caption");
-        return caption;
-    }
 };
 
 // The basic run, with no window manager and under one: stored colours, every

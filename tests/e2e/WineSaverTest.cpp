@@ -52,37 +52,11 @@ protected:
         return StartNoctaUnderWine({"/s"});
     }
 
-    // Waits until the saver shows its front view, alone, with no cursor.
+    // Wine's saver window comes later: Wine starts its server and its own
+    // programs first.
     bool WaitForFrontView(Process& saver, const SaverLook& look)
     {
-        if (!WaitForSaverWindow(saver, kWindowTimeout)) return false;
-        Screenshot shot;
-        if (!X().WaitForScreen([&](const Screenshot& s) { return look.FrontViewAlone(s); },
-                               10000ms, "the front-view sheep alone in its place", &shot)) {
-            const auto ink = Ink(shot, shot.Bounds(), look.screen);
-            ADD_FAILURE() << "what is drawn on " << look.screen << " lies at "
-                          << (ink ? *ink : Rect{}) << "; the front view belongs at "
-                          << Rect{look.layout.image.x + kFrontViewInk.x,
-                                  look.layout.image.y + kFrontViewInk.y, kFrontViewInk.width,
-                                  kFrontViewInk.height};
-            return false;
-        }
-        EXPECT_TRUE(WaitUntil([&] { return X().CursorHidden(); }, 5000ms,
-                              "the cursor to be hidden over the saver"));
-        return true;
-    }
-
-    // The leaping sheep with the count caption centred under it: the
-    // caption's box, or nothing.
-    std::optional<Rect> WaitForCount(const SaverLook& look, milliseconds timeout)
-    {
-        std::optional<Rect> caption;
-        X().WaitForScreen(
-            [&](const Screenshot& shot) {
-                return look.Leaping(shot) && (caption = look.CountCaption(shot)).has_value();
-            },
-            timeout, "the leaping sheep over the count caption");
-        return caption;
+        return ProgramTest::WaitForFrontView(saver, look, kWindowTimeout);
     }
 
     // Wine's driver hands the sink the clip as it plays, not at once as the
