@@ -1,89 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cmath>
 #include <limits>
 #include <string>
 #include <tuple>
-#include <vector>
 
-#include "Registry.h"
-#include "Seams.h"
-#include "Settings.h"
-#include "TempFolder.h"
+#include "SettingsTestSupport.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* kKey = "[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n";
-
-class RecordingSink final : public platform::MessageSink {
-public:
-    std::vector<std::string> shown;
-    void Show(platform::MessageKind kind, const std::string& text) override
-    {
-        EXPECT_EQ(kind, platform::MessageKind::Information);
-        shown.push_back(text);
-    }
-};
-
-class SettingsStore : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        platform::SetRegistryRoot(file_);
-        platform::SetMessageSink(&messages_);
-    }
-    void TearDown() override
-    {
-        platform::SetMessageSink(nullptr);
-        platform::SetRegistryRoot({});
-    }
-
-    // The registry holding `values` ("\"Name\"=..." lines) under our key.
-    void StoreValues(const std::string& values) { WriteBytes(file_, "REGEDIT4\n\n" + std::string(kKey) + values); }
-
-    // What a unit's creation handler does: Times first, written straight
-    // back, then the other four.
-    static void Load(TSettings& record, const settings::RuleSet& rules)
-    {
-        settings::ReadSetting(record, rules, "Times");
-        settings::WriteSetting("Times", IntToStr(record.Times));
-        for (const char* name : {"FontSize", "FontColor", "ScreenColor", "SoundSw"}) {
-            settings::ReadSetting(record, rules, name);
-        }
-    }
-
-    static String Stored(const String& name)
-    {
-        TRegistry registry;
-        if (!registry.OpenKey(settings::KeyPath, false)) return "<no key>";
-        return registry.ReadString(name);
-    }
-
-    const fs::path& file() const { return file_; }
-    RecordingSink messages_;
-
-private:
-    TempFolder folder_;
-    fs::path file_ = folder_.path() / "nocta" / "registry.reg";
-};
-
-struct UnitRules {
-    const char* unit;
-    settings::RuleSet rules;
-    int32_t fontSize;  // when missing
-    int32_t soundSw;   // when missing
-};
-void PrintTo(const UnitRules& c, std::ostream* os) { *os << c.unit; }
-
-
-const UnitRules kSaver{"Saver", settings::SaverRules, 24, 1};
-const UnitRules kDialog{"Dialog", settings::DialogRules, 72, 0};
-
-class EachUnit : public SettingsStore, public testing::WithParamInterface<UnitRules> {};
 
 INSTANTIATE_TEST_SUITE_P(Units, EachUnit, testing::Values(kSaver, kDialog),
                          [](const auto& testInfo) { return std::string(testInfo.param.unit); });
@@ -117,17 +41,6 @@ TEST_P(EachUnit, EmptyTextReadsLikeAMissingValue)
     EXPECT_EQ(fromEmpty.FontSize, GetParam().fontSize);
 }
 
-TEST_P(EachUnit, AStoreThatCannotBeOpenedChangesNothing)
-{
-    WriteBytes(file(), "this is not a registry file");
-    TSettings record{11, 12, 13.0f, 14.0f, 15};
-    for (const char* name : {"Times", "FontSize", "FontColor", "ScreenColor", "SoundSw"}) {
-        settings::ReadSetting(record, GetParam().rules, name);
-    }
-    EXPECT_EQ(std::tie(record.FontSize, record.Times, record.SoundSw), std::make_tuple(11, 12, 15));
-    EXPECT_EQ(record.FontColor, 13.0f);
-    EXPECT_EQ(record.ScreenColor, 14.0f);
-}
 
 TEST_P(EachUnit, ValueNamesMatchExactly)
 {
@@ -248,16 +161,6 @@ TEST_P(EachUnit, AColourBeyondTheSingleRangeFailsToLoadAndKeepsTheField)
     EXPECT_EQ(record.ScreenColor, std::numeric_limits<float>::max());
 }
 
-TEST_P(EachUnit, TheKeyPathMeetsAKeySpelledOtherwise)
-{
-    WriteBytes(file(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\kelvane\\NOCTA]\n\"FontSize\"=\"30\"\n");
-    TSettings record;
-    settings::ReadSetting(record, GetParam().rules, "FontSize");
-    EXPECT_EQ(record.FontSize, 30);
-    EXPECT_TRUE(settings::WriteSetting("FontSize", "31"));
-    EXPECT_EQ(ReadBytes(file()),
-              "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\kelvane\\NOCTA]\n\"FontSize\"=\"31\"\n");
-}
 
 struct TimesCase {
     const char* name;
@@ -309,48 +212,6 @@ TEST_F(SettingsStore, NoRunsYetResetsTheColoursByTheUnitsRules)
     EXPECT_EQ(std::tie(counted.Times, counted.FontColor, counted.ScreenColor), std::make_tuple(12, 1.0f, 2.0f));
 }
 
-// Ways a write can fail even for root, who ignores permission bits.
-struct WriteFailure {
-    const char* name;
-    void (*arrange)(const fs::path& file);
-};
-void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
-
-
-class FailedWrite : public SettingsStore, public testing::WithParamInterface<WriteFailure> {};
-
-// Each of the four values a Save writes brings its own box, and the caller
-// learns that nothing was written.
-TEST_P(FailedWrite, ShowsOneMessagePerValue)
-{
-    GetParam().arrange(file());
-    const std::string before = fs::exists(file()) ? ReadBytes(file()) : "";
-    for (const char* name : {"FontSize", "FontColor", "ScreenColor", "SoundSw"}) {
-        EXPECT_FALSE(settings::WriteSetting(name, "1")) << name;
-    }
-    EXPECT_EQ(messages_.shown, std::vector<std::string>(4, "レジストリーに書き込めませんわ"));
-    if (fs::exists(file())) {
-        EXPECT_EQ(ReadBytes(file()), before);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Causes, FailedWrite,
-    testing::Values(
-        WriteFailure{"UnparseableFile",
-                     [](const fs::path& file) { WriteBytes(file, "REGEDIT4\n[broken\n"); }},
-        WriteFailure{"FolderIsAFile",
-                     [](const fs::path& file) {
-                         WriteBytes(file.parent_path().parent_path() / "plain", "x");
-                         platform::SetRegistryRoot(file.parent_path().parent_path() / "plain" /
-                                                   "registry.reg");
-                     }},
-        WriteFailure{"KeyOpensButWriteFails",
-                     [](const fs::path& file) {
-                         WriteBytes(file, std::string("REGEDIT4\n\n") + kKey);
-                         fs::create_directory(file.string() + ".lock");
-                     }}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(SettingsStore, AWriteThatWorksSaysSoQuietly)
 {

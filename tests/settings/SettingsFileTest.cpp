@@ -1,7 +1,8 @@
-// The settings file under what a real machine does to it: writers killed at
-// any moment, a full disk, a folder the user may not write, several writers
-// at once. Each writer here is a process of its own, as the saver and the
-// dialog are.
+// The settings as the file they are on POSIX: a file that is no registry, a
+// key spelt otherwise, and what a real machine does to the file: writers
+// killed at any moment, a full disk, a folder the user may not write, several
+// writers at once. Each writer here is a process of its own, as the saver and
+// the dialog are.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,11 +23,10 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
-#include "Registry.h"
-#include "Seams.h"
-#include "Settings.h"
+#include "SettingsTestSupport.h"
 #include "TempFolder.h"
 
 namespace {
@@ -36,27 +36,11 @@ namespace fs = std::filesystem;
 constexpr const char* kOurKey = "[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]";
 const std::string kForeign(4096, 'f');
 
-class CountingSink final : public platform::MessageSink {
-public:
-    std::vector<std::string> shown;
-    void Show(platform::MessageKind, const std::string& text) override { shown.push_back(text); }
-};
-
-class SettingsFile : public testing::Test {
+// The store as the file it is on this system.
+class SettingsFile : public SettingsStore {
 protected:
-    void SetUp() override
-    {
-        platform::SetRegistryRoot(file_);
-        platform::SetMessageSink(&messages_);
-    }
-    void TearDown() override
-    {
-        platform::SetMessageSink(nullptr);
-        platform::SetRegistryRoot({});
-    }
-
-    const fs::path& file() const { return file_; }
-    fs::path folder() const { return file_.parent_path(); }
+    fs::path file() const { return registry_.Root(); }
+    fs::path folder() const { return file().parent_path(); }
 
     // What writers killed mid-write have left beside the file.
     std::vector<fs::path> Temporaries() const
@@ -70,7 +54,7 @@ protected:
         return found;
     }
 
-    static String Stored(const String& key, const String& name)
+    static String StoredAt(const String& key, const String& name)
     {
         TRegistry registry;
         if (!registry.OpenKey(key, false)) return "<no key>";
@@ -80,13 +64,12 @@ protected:
             return "<" + error.Message() + ">";
         }
     }
-
-    CountingSink messages_;
-
-private:
-    TempFolder scratch_;
-    fs::path file_ = scratch_.path() / "nocta" / "registry.reg";
 };
+
+class EachUnitsFile : public SettingsFile, public testing::WithParamInterface<UnitRules> {};
+
+INSTANTIATE_TEST_SUITE_P(Units, EachUnitsFile, testing::Values(kSaver, kDialog),
+                         [](const auto& testInfo) { return std::string(testInfo.param.unit); });
 
 // Ends a child process with what `body` returns. Nothing may escape it: the
 // child is a copy of the test program, which would go on with the next test.
@@ -112,6 +95,72 @@ int InChild(const std::function<int()>& body)
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
+
+TEST_P(EachUnitsFile, AStoreThatCannotBeOpenedChangesNothing)
+{
+    WriteBytes(file(), "this is not a registry file");
+    TSettings record{11, 12, 13.0f, 14.0f, 15};
+    for (const char* name : {"Times", "FontSize", "FontColor", "ScreenColor", "SoundSw"}) {
+        settings::ReadSetting(record, GetParam().rules, name);
+    }
+    EXPECT_EQ(std::tie(record.FontSize, record.Times, record.SoundSw), std::make_tuple(11, 12, 15));
+    EXPECT_EQ(record.FontColor, 13.0f);
+    EXPECT_EQ(record.ScreenColor, 14.0f);
+}
+
+TEST_P(EachUnitsFile, TheKeyPathMeetsAKeySpelledOtherwise)
+{
+    WriteBytes(file(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\kelvane\\NOCTA]\n\"FontSize\"=\"30\"\n");
+    TSettings record;
+    settings::ReadSetting(record, GetParam().rules, "FontSize");
+    EXPECT_EQ(record.FontSize, 30);
+    EXPECT_TRUE(settings::WriteSetting("FontSize", "31"));
+    EXPECT_EQ(ReadBytes(file()),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\kelvane\\NOCTA]\n\"FontSize\"=\"31\"\n");
+}
+
+// Ways a write can fail even for root, who ignores permission bits.
+struct WriteFailure {
+    const char* name;
+    void (*arrange)(const fs::path& file);
+};
+void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
+
+
+class FailedWrite : public SettingsFile, public testing::WithParamInterface<WriteFailure> {};
+
+// Each of the four values a Save writes brings its own box, and the caller
+// learns that nothing was written.
+TEST_P(FailedWrite, ShowsOneMessagePerValue)
+{
+    GetParam().arrange(file());
+    const std::string before = fs::exists(file()) ? ReadBytes(file()) : "";
+    for (const char* name : {"FontSize", "FontColor", "ScreenColor", "SoundSw"}) {
+        EXPECT_FALSE(settings::WriteSetting(name, "1")) << name;
+    }
+    EXPECT_EQ(messages_.shown, std::vector<std::string>(4, "レジストリーに書き込めませんわ"));
+    if (fs::exists(file())) {
+        EXPECT_EQ(ReadBytes(file()), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedWrite,
+    testing::Values(
+        WriteFailure{"UnparseableFile",
+                     [](const fs::path& file) { WriteBytes(file, "REGEDIT4\n[broken\n"); }},
+        WriteFailure{"FolderIsAFile",
+                     [](const fs::path& file) {
+                         WriteBytes(file.parent_path().parent_path() / "plain", "x");
+                         platform::SetRegistryRoot(file.parent_path().parent_path() / "plain" /
+                                                   "registry.reg");
+                     }},
+        WriteFailure{"KeyOpensButWriteFails",
+                     [](const fs::path& file) {
+                         WriteBytes(file, std::string("REGEDIT4\n\n") + kOurKey + "\n");
+                         fs::create_directory(file.string() + ".lock");
+                     }}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---------------------------------------------------------------------------
 // Writers killed at random moments.
@@ -174,7 +223,7 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
 
         // The file reads, whole: the last write that returned, or the one
         // under way if its new file was already in place.
-        const String body = Stored("\\Software\\Kelvane\\Nocta", "Body");
+        const String body = StoredAt("\\Software\\Kelvane\\Nocta", "Body");
         const int64_t found = done == 0 && body.empty() ? 0 : std::atoll(body.c_str());
         ASSERT_TRUE(found == done || found == begun)
             << "kill " << kill << ": write " << found << " stored, " << done << " done, "
@@ -182,8 +231,8 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
         if (found > 0) {
             ASSERT_EQ(body, Body(found)) << "kill " << kill;
         }
-        ASSERT_EQ(Stored("\\Software\\Kelvane\\Nocta", "Times"), "7") << "kill " << kill;
-        ASSERT_EQ(Stored("\\Software\\Foreign", "Keep"), kForeign) << "kill " << kill;
+        ASSERT_EQ(StoredAt("\\Software\\Kelvane\\Nocta", "Times"), "7") << "kill " << kill;
+        ASSERT_EQ(StoredAt("\\Software\\Foreign", "Keep"), kForeign) << "kill " << kill;
         // A dead writer leaves at most its one temporary; the next clears it.
         ASSERT_LE(Temporaries().size(), 1u) << "kill " << kill;
         next = found + 1;
@@ -192,7 +241,7 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
 
     ASSERT_TRUE(settings::WriteSetting("Times", "8"));
     EXPECT_TRUE(Temporaries().empty());
-    EXPECT_EQ(Stored("\\Software\\Kelvane\\Nocta", "Times"), "8");
+    EXPECT_EQ(StoredAt("\\Software\\Kelvane\\Nocta", "Times"), "8");
     EXPECT_GT(midWrite, kKills / 2) << "the kills should mostly land inside a write";
     std::printf("settings file: %d writers killed, %d of them inside a write; %lld writes "
                 "completed; every file after a kill whole\n",
@@ -297,7 +346,7 @@ TEST_P(RefusedWrite, ShowsTheBoxAndKeepsTheOldFile)
                              messages_.shown == std::vector<std::string>(
                                                     2, settings::WriteFailedMessage);
         const bool kept = ReadBytes(file()) == before && Temporaries().empty() &&
-                          Stored("\\Software\\Kelvane\\Nocta", "Times") == "5";
+                          StoredAt("\\Software\\Kelvane\\Nocta", "Times") == "5";
         if (!refused) std::fprintf(stderr, "the writes were not refused with the box\n");
         if (!kept) std::fprintf(stderr, "the file changed, or a partial file is left\n");
         return refused && kept ? kRefusedAsItShould : 1;
