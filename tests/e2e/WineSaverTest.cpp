@@ -366,5 +366,87 @@ TEST_F(WineCommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
     EXPECT_EQ(StoredTimes(), "6") << "only the first saver counts its run";
 }
 
+// The settings dialog (/c) of the Windows program. Its windows are unmanaged
+// under Wine: Wine draws their frames itself and closes them on Alt+F4, as
+// Windows does.
+class WineDialogTest : public WineSaverTest {
+protected:
+    std::optional<WindowInfo> OpenDialog(Process& dialog)
+    {
+        WindowMatch match;
+        match.pid = dialog.Pid();
+        match.name = kDialogCaption;
+        return X().WaitForWindow(match, kWindowTimeout);
+    }
+
+    // Where the dialog's client area (311 x 185) lies within its window:
+    // below Wine's caption, inside its borders.
+    static Point ClientOrigin(const WindowInfo& window)
+    {
+        const int border = (window.bounds.width - 311) / 2;
+        const int caption = window.bounds.height - 185 - 2 * border;
+        return {window.bounds.x + border, window.bounds.y + border + caption};
+    }
+};
+
+TEST_F(WineDialogTest, OpensCentredAndStoresTheFourValuesWhenClosed)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    // Texts that read as these values but are not written that way, so that
+    // the close visibly writes each of them.
+    WriteWineSettings(kNoctaKey + "\"Times\"=\"7\"\n\"FontSize\"=\" 30\"\n"
+                      "\"FontColor\"=\"255.0\"\n\"ScreenColor\"=\"65280.00\"\n"
+                      "\"SoundSw\"=\" 1\"\n");
+    Process& dialog = StartNoctaUnderWine({"/c"});
+    const auto window = OpenDialog(dialog);
+    ASSERT_TRUE(window) << "no dialog; windows now:" << X().DescribeWindows();
+    EXPECT_NEAR(window->bounds.x + window->bounds.width / 2, 400, 2) << window->bounds;
+    EXPECT_NEAR(window->bounds.y + window->bounds.height / 2, 300, 2) << window->bounds;
+
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusWindow() == window->id; }, 10000ms,
+                          "the dialog to take the keyboard"));
+    ASSERT_TRUE(UserInput().Key("alt+F4"));
+    EXPECT_EQ(dialog.WaitExit(15000ms), 0);
+    ASSERT_TRUE(EndWine());
+    EXPECT_EQ(WineSettings().RawValue("Times"), "\"7\"");
+    EXPECT_EQ(WineSettings().RawValue("FontSize"), "\"30\"");
+    EXPECT_EQ(WineSettings().RawValue("FontColor"), "\"255\"");
+    EXPECT_EQ(WineSettings().RawValue("ScreenColor"), "\"65280\"");
+    EXPECT_EQ(WineSettings().RawValue("SoundSw"), "\"1\"");
+}
+
+// A click on the caption colour's swatch opens the system's colour dialog
+// over the settings dialog; cancelling it keeps the colour.
+TEST_F(WineDialogTest, TheCaptionSwatchOpensTheColourDialog)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    WriteWineSettings(kNoctaKey + "\"Times\"=\"7\"\n\"FontColor\"=\"255\"\n");
+    Process& dialog = StartNoctaUnderWine({"/c"});
+    const auto window = OpenDialog(dialog);
+    ASSERT_TRUE(window) << "no dialog; windows now:" << X().DescribeWindows();
+
+    // Shape1 (112, 16) 33 x 17 in GroupBox2 (8, 64).
+    const Point client = ClientOrigin(*window);
+    ASSERT_TRUE(UserInput().MoveMouse(client.x + 8 + 112 + 16, client.y + 64 + 16 + 8));
+    ASSERT_TRUE(UserInput().Click());
+    // Wine's colour dialog, captioned in the Japanese of the program's locale.
+    WindowMatch colours;
+    colours.pid = dialog.Pid();
+    colours.name = "色";
+    const auto colourDialog = X().WaitForWindow(colours, 15000ms);
+    ASSERT_TRUE(colourDialog) << "windows now:" << X().DescribeWindows();
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusWindow() == colourDialog->id; }, 10000ms,
+                          "the colour dialog to take the keyboard"));
+    ASSERT_TRUE(UserInput().Key("Escape"));
+    ASSERT_TRUE(X().WaitForNoWindow(colours, 10000ms));
+
+    ASSERT_TRUE(WaitUntil([&] { return X().FocusWindow() == window->id; }, 10000ms,
+                          "the settings dialog to take the keyboard back"));
+    ASSERT_TRUE(UserInput().Key("alt+F4"));
+    EXPECT_EQ(dialog.WaitExit(15000ms), 0);
+    ASSERT_TRUE(EndWine());
+    EXPECT_EQ(WineSettings().RawValue("FontColor"), "\"255\"");
+}
+
 }  // namespace
 }  // namespace e2e
