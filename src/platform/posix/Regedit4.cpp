@@ -8,6 +8,7 @@ namespace platform::regedit4 {
 namespace {
 
 constexpr uint32_t kRegSz = 1;
+constexpr uint32_t kRegExpandSz = 2;
 constexpr uint32_t kRegBinary = 3;
 constexpr uint32_t kRegDword = 4;
 
@@ -67,24 +68,22 @@ std::optional<std::string> TakeQuoted(std::string_view& text)
 {
     std::string out;
     size_t at = 1;
-    while (at < text.size()) {
-        const char c = text[at];
-        if (c == '"') {
-            text.remove_prefix(at + 1);
+    for (;;) {
+        // Plain runs are copied whole: a value may be megabytes long.
+        size_t special = at;
+        while (special < text.size() && text[special] != '"' && text[special] != '\\') ++special;
+        if (special == text.size()) return std::nullopt;
+        out.append(text.substr(at, special - at));
+        if (text[special] == '"') {
+            text.remove_prefix(special + 1);
             return out;
         }
-        if (c == '\\') {
-            if (at + 1 >= text.size() || (text[at + 1] != '\\' && text[at + 1] != '"')) {
-                return std::nullopt;
-            }
-            out += text[at + 1];
-            at += 2;
-            continue;
+        if (special + 1 >= text.size() || (text[special + 1] != '\\' && text[special + 1] != '"')) {
+            return std::nullopt;
         }
-        out += c;
-        ++at;
+        out += text[special + 1];
+        at = special + 2;
     }
-    return std::nullopt;
 }
 
 std::string Quote(std::string_view text)
@@ -124,12 +123,137 @@ bool HasLineBreakOrNul(std::string_view text)
 
 constexpr std::string_view kCurrentUser = "HKEY_CURRENT_USER";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+constexpr std::string_view kVersion5 = "Windows Registry Editor Version 5.00";
+
+void AppendUtf8(std::string& out, uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// UTF-16LE as UTF-8; nothing for an odd number of bytes or a lone surrogate,
+// which UTF-8 cannot carry back unchanged.
+std::optional<std::string> Utf16LeToUtf8(std::string_view bytes)
+{
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    const auto unit = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8;
+    };
+    for (size_t at = 0; at < bytes.size(); at += 2) {
+        uint32_t code = unit(at);
+        if (code >= 0xDC00 && code <= 0xDFFF) return std::nullopt;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (at + 2 >= bytes.size()) return std::nullopt;
+            const uint32_t low = unit(at + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            at += 2;
+        }
+        AppendUtf8(out, code);
+    }
+    return out;
+}
+
+// The code point of the well-formed UTF-8 sequence at `at`, and its length;
+// nothing for bytes that are not UTF-8 (overlong forms and surrogates
+// included).
+std::optional<std::pair<uint32_t, size_t>> NextUtf8(std::string_view text, size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return std::pair<uint32_t, size_t>{lead, 1};
+    size_t length = 0;
+    uint32_t code = 0;
+    uint32_t least = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, code = lead & 0x1Fu, least = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, code = lead & 0x0Fu, least = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, code = lead & 0x07u, least = 0x10000;
+    } else {
+        return std::nullopt;
+    }
+    if (at + length > text.size()) return std::nullopt;
+    for (size_t next = 1; next < length; ++next) {
+        const auto byte = static_cast<unsigned char>(text[at + next]);
+        if ((byte & 0xC0) != 0x80) return std::nullopt;
+        code = code << 6 | (byte & 0x3Fu);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    return std::pair<uint32_t, size_t>{code, length};
+}
+
+bool IsUtf8(std::string_view text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const auto next = NextUtf8(text, at);
+        if (!next) return false;
+        at += next->second;
+    }
+    return true;
+}
+
+// UTF-8 as UTF-16LE. The text is UTF-8 throughout (decoded from UTF-16, or
+// edits checked with IsUtf8); a stray byte would become U+FFFD.
+std::string Utf8ToUtf16Le(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    const auto put = [&](uint32_t unit) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    };
+    for (size_t at = 0; at < text.size();) {
+        const auto next = NextUtf8(text, at);
+        const uint32_t code = next ? next->first : 0xFFFD;
+        at += next ? next->second : 1;
+        if (code >= 0x10000) {
+            put(0xD800 + ((code - 0x10000) >> 10));
+            put(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            put(code);
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
 std::optional<Document> Document::Parse(std::string text)
 {
+    if (!std::string_view(text).starts_with(kUtf16Bom)) return ParseUtf8(std::move(text), false);
+    auto utf8 = Utf16LeToUtf8(std::string_view(text).substr(kUtf16Bom.size()));
+    if (!utf8) return std::nullopt;
+    return ParseUtf8(std::move(*utf8), true);
+}
+
+std::string Document::Text() const
+{
+    if (!utf16_) return text_;
+    return std::string(kUtf16Bom) + Utf8ToUtf16Le(text_);
+}
+
+std::optional<Document> Document::ParseUtf8(std::string text, bool utf16)
+{
     Document doc;
+    doc.utf16_ = utf16;
     doc.text_ = std::move(text);
     const std::string& t = doc.text_;
     if (t.empty()) return doc;
@@ -149,7 +273,13 @@ std::optional<Document> Document::Parse(std::string text)
 
     std::string_view header = content(0);
     if (header.starts_with(kUtf8Bom)) header.remove_prefix(kUtf8Bom.size());
-    if (TrimBlanks(header) != "REGEDIT4") return std::nullopt;
+    header = TrimBlanks(header);
+    // The registry editor writes its own header only in UTF-16.
+    if (utf16 && header == kVersion5) {
+        doc.unicode_ = true;
+    } else if (header != "REGEDIT4") {
+        return std::nullopt;
+    }
 
     for (size_t index = 1; index < lines.size(); ++index) {
         std::string_view body = content(index);
@@ -249,6 +379,12 @@ std::optional<Document> Document::Parse(std::string text)
                     expectByte = false;
                 }
             }
+            // Version 5 gives text as UTF-16LE bytes; the store keeps UTF-8.
+            if (doc.unicode_ && (entry.value.type == kRegSz || entry.value.type == kRegExpandSz)) {
+                if (auto utf8 = Utf16LeToUtf8({reinterpret_cast<const char*>(data.data()), data.size()})) {
+                    data.assign(utf8->begin(), utf8->end());
+                }
+            }
         } else {
             return std::nullopt;
         }
@@ -291,10 +427,12 @@ std::optional<registry::Value> Document::Find(const registry::KeyPath& key,
 
 bool Document::Replace(size_t begin, size_t end, std::string_view with)
 {
+    // What a UTF-16 file cannot hold is not written into it.
+    if (utf16_ && !IsUtf8(with)) return false;
     std::string edited = text_.substr(0, begin);
     edited += with;
     edited += std::string_view(text_).substr(end);
-    auto parsed = Parse(std::move(edited));
+    auto parsed = ParseUtf8(std::move(edited), utf16_);
     if (!parsed) return false;
     *this = std::move(*parsed);
     return true;
@@ -348,14 +486,18 @@ bool Document::SetString(const registry::KeyPath& key, std::string_view name,
     // hex(1) form (REG_SZ as bytes) carries it unchanged.
     std::string data;
     if (HasLineBreakOrNul(text)) {
+        // Version 5 files give such text as UTF-16LE.
+        if (unicode_ && !IsUtf8(text)) return false;
+        const std::string bytes = unicode_ ? Utf8ToUtf16Le(text) : std::string(text);
         data = "hex(1):";
-        for (const char c : text) data += HexByte(static_cast<uint8_t>(c)) + ",";
-        data += "00";
+        for (const char c : bytes) data += HexByte(static_cast<uint8_t>(c)) + ",";
+        data += unicode_ ? "00,00" : "00";
     } else {
         data = Quote(text);
     }
 
-    const Document before = *this;
+    // Kept as text: copying the whole document would cost more than the edit.
+    const std::string before = text_;
     bool edited = false;
     const Entry* last = nullptr;
     const Section* lastSection = nullptr;
@@ -368,7 +510,9 @@ bool Document::SetString(const registry::KeyPath& key, std::string_view name,
     }
     if (last) {
         // Only the data is replaced: the name keeps its spelling and spacing.
-        edited = Replace(last->dataBegin, last->end, data);
+        // Data that stays as it is needs no new document.
+        edited = std::string_view(text_).substr(last->dataBegin, last->end - last->dataBegin) == data ||
+                 Replace(last->dataBegin, last->end, data);
     } else {
         if (!lastSection) {
             if (!AppendSection(key)) return false;
@@ -382,7 +526,9 @@ bool Document::SetString(const registry::KeyPath& key, std::string_view name,
     expected.push_back(0);
     const auto readBack = edited ? Find(key, name) : std::nullopt;
     if (!readBack || readBack->type != kRegSz || readBack->data != expected) {
-        *this = before;
+        if (text_ != before) {
+            if (auto restored = ParseUtf8(before, utf16_)) *this = std::move(*restored);
+        }
         return false;
     }
     return true;

@@ -2,8 +2,11 @@
 // byte that an edit does not touch stays as it was, so keys, values, types,
 // comments and spacing that Nocta knows nothing of survive a rewrite.
 //
-// The file is UTF-8. Nocta itself writes only ASCII names and values; other
-// bytes pass through unchanged, and names compare with ASCII case folding.
+// The file is UTF-8, or UTF-16LE after a byte-order mark as the registry
+// editor of Windows exports it (with the header "Windows Registry Editor
+// Version 5.00" in place of REGEDIT4); an edit keeps the file's encoding. Nocta itself writes only ASCII
+// names and values; other bytes pass through unchanged, and names compare
+// with ASCII case folding.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +25,8 @@ public:
     // text is an empty registry.
     static std::optional<Document> Parse(std::string text);
 
-    const std::string& Text() const { return text_; }
+    // The file's bytes, in its own encoding.
+    std::string Text() const;
 
     // Keys and values of HKEY_CURRENT_USER. A key exists when a section names
     // it or any key below it.
@@ -49,14 +53,18 @@ private:
         std::vector<Entry> entries;
     };
 
+    // `text` decoded from the file's bytes.
+    static std::optional<Document> ParseUtf8(std::string text, bool utf16);
     bool IsOurs(const Section& section) const;
     bool AppendSection(const registry::KeyPath& key);
     bool Replace(size_t begin, size_t end, std::string_view with);
     std::string LineBreak() const;
 
-    std::string text_;
+    std::string text_;  // UTF-8, whatever the file's encoding
     std::vector<Section> sections_;
-    bool crlf_ = false;  // new lines follow the file's own line breaks
+    bool crlf_ = false;   // new lines follow the file's own line breaks
+    bool utf16_ = false;  // the file is UTF-16LE
+    bool unicode_ = false;  // version 5: text given as hex bytes is UTF-16LE
 };
 
 }  // namespace platform::regedit4
