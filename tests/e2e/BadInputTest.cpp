@@ -15,20 +15,6 @@ const std::string kRest =
 
 const std::string kMegabyteOfDigits(1 << 20, '9');
 
-// Equal bytes; otherwise where they part, not a megabyte of text.
-testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
-{
-    if (actual == expected) return testing::AssertionSuccess();
-    const auto parted =
-        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-    const size_t at = static_cast<size_t>(parted.first - actual.begin());
-    return testing::AssertionFailure()
-           << actual.size() << " bytes where " << expected.size()
-           << " were expected, differing from byte " << at << ": "
-           << testing::PrintToString(actual.substr(at, 60)) << " instead of "
-           << testing::PrintToString(expected.substr(at, 60));
-}
-
 struct BadFile {
     const char* name;
     std::string stored;

@@ -36,6 +36,19 @@ ServerOptions PrimaryMonitorOnTheRight(bool withWindowManager)
     return options;
 }
 
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected) return testing::AssertionSuccess();
+    const auto parted =
+        std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const size_t at = static_cast<size_t>(parted.first - actual.begin());
+    return testing::AssertionFailure()
+           << actual.size() << " bytes where " << expected.size()
+           << " were expected, differing from byte " << at << ": "
+           << testing::PrintToString(actual.substr(at, 60)) << " instead of "
+           << testing::PrintToString(expected.substr(at, 60));
+}
+
 std::optional<Rect> Ink(const Screenshot& shot, Rect area, Rgb background)
 {
     return shot.BoundingBox(area, [background](Rgb pixel) { return pixel != background; });

@@ -91,6 +91,9 @@ inline constexpr Rect kLeftMonitor{0, 0, 1024, 768};
 inline constexpr Rect kRightPrimaryMonitor{1024, 0, 1024, 768};
 ServerOptions PrimaryMonitorOnTheRight(bool withWindowManager = false);
 
+// Equal bytes; otherwise where they part, not megabytes of text.
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
+
 // The fixture of the program's own tests.
 class ProgramTest : public NoctaTest {
 protected:
