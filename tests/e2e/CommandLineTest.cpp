@@ -63,5 +63,33 @@ TEST_F(CommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
     EXPECT_EQ(after.WaitExit(10000ms), 0);
 }
 
+// A Wayland compositor named in WAYLAND_DISPLAY that does not answer: with an
+// X display beside it the saver shows there; alone it gives the program's
+// error instead of the toolkit's abort.
+TEST_F(CommandLineTest, AWaylandDisplayThatDoesNotAnswerLeavesTheXDisplayOrTheProgramsError)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    // No platform named: the toolkit's own choice, as on a desktop.
+    const Environment desktop = {{"QT_QPA_PLATFORM", ""},
+                                 {"WAYLAND_DISPLAY", "/nonexistent/wayland-0"}};
+    for (const char* name : {"/nonexistent/wayland-0", "wayland-nocta-none"}) {
+        SCOPED_TRACE(name);
+        Process& alone = StartNocta(
+            {"/s"}, {{"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", name}, {"DISPLAY", ""}});
+        EXPECT_EQ(alone.WaitExit(10000ms), 0) << alone.Stderr();
+        EXPECT_NE(alone.Stderr().find("画面に接続できません。WAYLAND_DISPLAY を確かめてください"),
+                  std::string::npos)
+            << alone.Stderr();
+    }
+    EXPECT_FALSE(Settings().Exists()) << "nothing is read or written without a display";
+
+    RestPointerAt(3, 3);
+    Process& saver = StartNocta({"/s"}, desktop);
+    ASSERT_TRUE(WaitForSaverWindow(saver, 15000ms)) << saver.Stderr();
+    ASSERT_TRUE(UserInput().Key("Escape"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Value("Times"), "1");
+}
+
 }  // namespace
 }  // namespace e2e

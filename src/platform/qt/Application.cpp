@@ -6,6 +6,12 @@
 #include <QSettings>
 #include <QSocketNotifier>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <xcb/xcb.h>
 
 #include "Backend.h"
@@ -74,19 +80,57 @@ void WatchTerminationRequests()
     });
 }
 
-// Whether the display that Qt is about to connect to can be reached: Qt
-// aborts the process when it cannot, so ask first.
-bool DisplayReachable()
+bool XDisplayReachable()
 {
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return true;
-    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return true;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return reachable;
+}
+
+// Whether a Wayland compositor answers on the socket WAYLAND_DISPLAY names: a
+// path, or a name in XDG_RUNTIME_DIR.
+bool WaylandDisplayReachable()
+{
+    const QByteArray name = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (!name.startsWith('/') && runtime.isEmpty())
+        return false;
+    const QByteArray path = name.startsWith('/') ? name : runtime + '/' + name;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool reachable =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return reachable;
+}
+
+// Qt aborts the process when the display it connects to cannot be reached,
+// so the display is asked first. Qt takes a Wayland compositor when
+// WAYLAND_DISPLAY is set and no platform is named; one that does not answer
+// leaves the X display, when there is one, as Qt's own fallback would.
+void ChooseReachableDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool wayland = platform.startsWith("wayland") ||
+                         (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+    if (wayland) {
+        if (WaylandDisplayReachable())
+            return;
+        if (platform.isEmpty() && XDisplayReachable()) {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            return;
+        }
+        throw Exception("画面に接続できません。WAYLAND_DISPLAY を確かめてください");
+    }
+    if ((platform.isEmpty() || platform.startsWith("xcb")) && !XDisplayReachable())
+        throw Exception("画面に接続できません。DISPLAY を確かめてください");
 }
 
 }  // namespace
@@ -95,8 +139,7 @@ void StartToolkit()
 {
     if (qApp)
         return;
-    if (!DisplayReachable())
-        throw Exception("画面に接続できません。DISPLAY を確かめてください");
+    ChooseReachableDisplay();
     // The toolkit gets no command-line switches of ours: the program's own
     // arguments are not Qt's.
     static int argc = 1;
