@@ -62,26 +62,28 @@ std::optional<uint32_t> TakeHex(std::string_view& text, size_t maxDigits)
     return value;
 }
 
-// A quoted text at the front of `text` (which starts with '"'), consumed.
-// The format's only escapes are \\ and \".
-std::optional<std::string> TakeQuoted(std::string_view& text)
+// A quoted text at the front of `text` (which starts with '"'), consumed and
+// appended to `out` (a string or bytes); false when it does not end on the
+// line. The format's only escapes are \\ and \".
+template <typename Out>
+bool TakeQuoted(std::string_view& text, Out& out)
 {
-    std::string out;
     size_t at = 1;
+    size_t quote = 0;  // the first '"' from `at` on, once known
     for (;;) {
-        // Plain runs are copied whole: a value may be megabytes long.
-        size_t special = at;
-        while (special < text.size() && text[special] != '"' && text[special] != '\\') ++special;
-        if (special == text.size()) return std::nullopt;
-        out.append(text.substr(at, special - at));
-        if (text[special] == '"') {
-            text.remove_prefix(special + 1);
-            return out;
+        // Plain runs are found and copied whole: a value may be megabytes long.
+        if (quote < at) quote = text.find('"', at);
+        if (quote == std::string_view::npos) return false;
+        const size_t escape = text.substr(at, quote - at).find('\\');
+        const size_t special = escape == std::string_view::npos ? quote : at + escape;
+        out.insert(out.end(), text.begin() + static_cast<ptrdiff_t>(at),
+                   text.begin() + static_cast<ptrdiff_t>(special));
+        if (special == quote) {
+            text.remove_prefix(quote + 1);
+            return true;
         }
-        if (special + 1 >= text.size() || (text[special + 1] != '\\' && text[special + 1] != '"')) {
-            return std::nullopt;
-        }
-        out += text[special + 1];
+        if (text[special + 1] != '\\' && text[special + 1] != '"') return false;
+        out.push_back(static_cast<typename Out::value_type>(text[special + 1]));
         at = special + 2;
     }
 }
@@ -320,9 +322,7 @@ std::optional<Document> Document::ParseUtf8(std::string text, bool utf16)
         if (body.front() == '@') {
             body.remove_prefix(1);
         } else {
-            auto name = TakeQuoted(body);
-            if (!name) return std::nullopt;
-            entry.name = std::move(*name);
+            if (!TakeQuoted(body, entry.name)) return std::nullopt;
         }
         while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
         if (body.empty() || body.front() != '=') return std::nullopt;
@@ -332,10 +332,8 @@ std::optional<Document> Document::ParseUtf8(std::string text, bool utf16)
 
         std::vector<uint8_t>& data = entry.value.data;
         if (!body.empty() && body.front() == '"') {
-            auto value = TakeQuoted(body);
-            if (!value || !TrimBlanks(body).empty()) return std::nullopt;
+            if (!TakeQuoted(body, data) || !TrimBlanks(body).empty()) return std::nullopt;
             entry.value.type = kRegSz;
-            data.assign(value->begin(), value->end());
             data.push_back(0);
         } else if (StartsWithIgnoringCase(body, "dword:")) {
             body.remove_prefix(6);
