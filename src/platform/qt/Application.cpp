@@ -150,9 +150,17 @@ void StartToolkit()
     // showed must be on screen meanwhile.
     if (qEnvironmentVariableIsEmpty("QT_QPA_UPDATE_IDLE_TIME"))
         qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
+    // Painted pixels go to the X server over the connection, not through
+    // shared memory: with shared memory Qt waits for a reply from the server
+    // before it paints again where it painted last, and the saver's every
+    // pump repaints the sheep. That round trip woke the program several
+    // times a tick for nothing.
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     new QApplication(argc, argv);
     KeepToolkitSettingsOutOfHome();
     UseDetectableAutoRepeat();
+    HoldAFrameInTheSendBuffer();
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ApplicationIcon());
     SubstituteFonts();

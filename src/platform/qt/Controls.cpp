@@ -24,7 +24,7 @@ void QtPeer::SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t w
         return;
     widget->setParent(parent ? static_cast<QtPeer*>(parent)->widget.data() : nullptr);
     widget->setGeometry(left, top, width, height);
-    widget->setVisible(visible);
+    Show(visible);
 }
 
 void QtPeer::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
@@ -36,7 +36,18 @@ void QtPeer::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 void QtPeer::SetVisible(bool visible)
 {
     if (widget)
-        widget->setVisible(visible);
+        Show(visible);
+}
+
+void QtPeer::Show(bool visible)
+{
+    auto* control = dynamic_cast<ControlWidget*>(widget.data());
+    if (control && control->Windowless() && widget->parentWidget()) {
+        control->SetDrawn(visible);
+        widget->setVisible(true);
+        return;
+    }
+    widget->setVisible(visible);
 }
 
 void QtPeer::SetEnabled(bool enabled)
@@ -161,9 +172,18 @@ ControlWidget::ControlWidget(TControl& control, QWidget* parent)
     setMouseTracking(true);
 }
 
+void ControlWidget::SetDrawn(bool drawn)
+{
+    if (drawn == drawn_)
+        return;
+    drawn_ = drawn;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !drawn);
+    update();
+}
+
 void ControlWidget::paintEvent(QPaintEvent*)
 {
-    if (paint) {
+    if (paint && drawn_) {
         QPainter painter(this);
         paint(painter);
     }

@@ -11,6 +11,7 @@ namespace platform::backend {
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
 {
     auto* widget = new ControlWidget(label);
+    widget->SetWindowless();
     widget->paint = [&label](QPainter& painter) {
         if (!label.Transparent())
             painter.fillRect(0, 0, label.Width(), label.Height(), QColorOf(label.Color()));

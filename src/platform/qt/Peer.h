@@ -40,6 +40,14 @@ public:
     TControl& Control() const { return control_; }
     std::function<void(QPainter&)> paint;
 
+    // A windowless control (a label) is part of what its parent draws: hidden,
+    // its widget stays shown but draws nothing and lets input through to what
+    // lies beneath. Showing a widget makes Qt ask the X server where the
+    // pointer is, a round trip, and the saver shows its caption every tick.
+    void SetWindowless() { windowless_ = true; }
+    bool Windowless() const { return windowless_; }
+    void SetDrawn(bool drawn);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -51,6 +59,8 @@ protected:
 private:
     TControl& control_;
     bool leftPressed_ = false;
+    bool windowless_ = false;
+    bool drawn_ = true;
 };
 
 // A control's peer: its one widget, which the peer owns.
@@ -72,6 +82,9 @@ public:
     void SetFocus() override;
     bool HasFocus() const override;
     void SetTabOrder(ControlPeer& next) override;
+
+private:
+    void Show(bool visible);
 };
 
 // Makes the peer of a control around `widget`, which the peer then owns.
@@ -91,6 +104,9 @@ void FollowTaskbarEntry(QWidget& window);
 void UseDetectableAutoRepeat();
 // Sends what the toolkit has asked of the display server so far.
 void FlushDisplay();
+// Lets the connection to the display server take a pump's painted pixels at
+// once, so that painting them never waits for the server to read.
+void HoldAFrameInTheSendBuffer();
 
 inline QWidget* WidgetOf(const TControl* control)
 {

@@ -1,11 +1,16 @@
 // What the X11 backend needs beyond the toolkit's own calls: keeping a window
-// out of the taskbar, key repeats that never look like releases, and pushing
-// the requests of a message pump to the server at once.
+// out of the taskbar, key repeats that never look like releases, a send buffer
+// that holds a pump's pixels, and pushing the requests of a message pump to the
+// server at once.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+#include <sys/socket.h>
 
 #include <xcb/xcb.h>
 // The XKB header names a field `explicit`, which C++ reserves.
@@ -92,6 +97,26 @@ void UseDetectableAutoRepeat()
                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
                                  XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
         nullptr));
+}
+
+void HoldAFrameInTheSendBuffer()
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection)
+        return;
+    // A full screen of 32-bit pixels; the kernel keeps the size within its
+    // own limit for every user (net.core.wmem_max), and a smaller buffer
+    // only means a wait for the server now and then.
+    const int fd = xcb_get_file_descriptor(connection);
+    int wanted = 0;
+    socklen_t length = sizeof wanted;
+    if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &wanted, &length) != 0)
+        return;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QSize screen = primary ? primary->size() : QSize(1024, 768);
+    // What the kernel reports is twice what was asked for.
+    wanted = std::max(wanted / 2, screen.width() * screen.height() * 4);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &wanted, sizeof wanted);
 }
 
 void FlushDisplay()
