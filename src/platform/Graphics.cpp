@@ -1,5 +1,7 @@
 #include "Graphics.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -21,6 +23,90 @@ uint32_t ArgbOf(TColor rgb, uint8_t alpha = 0xFF)
 TColor ColorOfArgb(uint32_t argb)
 {
     return TColor((argb >> 16) & 0xFF) | TColor((argb >> 8) & 0xFF) << 8 | TColor(argb & 0xFF) << 16;
+}
+
+}  // namespace
+
+namespace platform {
+
+// The colour cube in cells of 8 x 8 x 8 values, each holding the palette
+// entry nearest to every colour in it, when one entry is. The colours strictly
+// nearer to one entry than to any other form a convex set, so an entry that
+// is strictly nearest to the eight corners of a cell is strictly nearest to
+// every colour inside it. A cell is settled when a colour first falls in it;
+// a cell that straddles two entries leaves its colours to the exact search.
+class PaletteCells {
+public:
+    explicit PaletteCells(std::span<const TColor> palette) : palette_(palette) {}
+
+    // The index of the entry nearest to `rgb`, or -1 when the exact search
+    // must say.
+    int Nearest(TColor rgb) const
+    {
+        const int32_t r = RedOf(rgb) >> 3, g = GreenOf(rgb) >> 3, b = BlueOf(rgb) >> 3;
+        std::atomic<uint8_t>& cell = cells_[size_t(r << 10 | g << 5 | b)];
+        uint8_t entry = cell.load(std::memory_order_relaxed);
+        if (entry == kUnsettled) {
+            entry = Settle(r, g, b);
+            cell.store(entry, std::memory_order_relaxed);
+        }
+        return entry == kStraddles ? -1 : entry - 1;
+    }
+
+private:
+    // A cell holds its entry's index plus one.
+    static constexpr uint8_t kUnsettled = 0;
+    static constexpr uint8_t kStraddles = 0xFF;
+
+    // The entry strictly nearest to the point, or -1 on a tie.
+    int StrictlyNearest(int32_t r, int32_t g, int32_t b) const
+    {
+        int best = -1;
+        int32_t bestDistance = std::numeric_limits<int32_t>::max();
+        bool tie = false;
+        for (size_t i = 0; i < palette_.size(); ++i) {
+            const int32_t dr = RedOf(palette_[i]) - r;
+            const int32_t dg = GreenOf(palette_[i]) - g;
+            const int32_t db = BlueOf(palette_[i]) - b;
+            const int32_t distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = int(i);
+                tie = false;
+            } else if (distance == bestDistance) {
+                tie = true;
+            }
+        }
+        return tie ? -1 : best;
+    }
+
+    uint8_t Settle(int32_t r, int32_t g, int32_t b) const
+    {
+        // The corners are the cell's bounds, 8 apart: the upper one of the
+        // last cell (256) lies just beyond the cube, which the rule allows.
+        int entry = -1;
+        for (int corner = 0; corner < 8; ++corner) {
+            const int nearest = StrictlyNearest((r + (corner & 1)) * 8, (g + (corner >> 1 & 1)) * 8,
+                                                (b + (corner >> 2)) * 8);
+            if (nearest < 0 || (entry >= 0 && nearest != entry))
+                return kStraddles;
+            entry = nearest;
+        }
+        return uint8_t(entry + 1);
+    }
+
+    std::span<const TColor> palette_;
+    mutable std::array<std::atomic<uint8_t>, 32 * 32 * 32> cells_{};
+};
+
+}  // namespace platform
+
+namespace {
+
+const platform::PaletteCells& StandardPaletteCells()
+{
+    static const platform::PaletteCells cells(TBitmap::StandardPalette16());
+    return cells;
 }
 
 }  // namespace
@@ -176,7 +262,8 @@ TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(const TBitmap& other)
     : TGraphic(other), width_(other.width_), height_(other.height_),
-      pixelFormat_(other.pixelFormat_), palette_(other.palette_), pixels_(other.pixels_)
+      pixelFormat_(other.pixelFormat_), palette_(other.palette_), pixels_(other.pixels_),
+      cells_(other.cells_)
 {
 }
 
@@ -186,12 +273,14 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
 {
     pixelFormat_ = format;
     reduced_ = {};
+    cells_ = nullptr;
     switch (format) {
     case pf1bit:
         palette_ = {clBlack, clWhite};
         break;
     case pf4bit:
         palette_.assign(StandardPalette16().begin(), StandardPalette16().end());
+        cells_ = &StandardPaletteCells();
         break;
     default:
         palette_.clear();
@@ -238,6 +327,9 @@ TColor TBitmap::Reduce(TColor color) const
     color = ColorToRGB(color);
     if (palette_.empty())
         return color;
+    if (cells_)
+        if (const int nearest = cells_->Nearest(color); nearest >= 0)
+            return palette_[size_t(nearest)];
     ReducedColor& memo = reduced_[size_t((RedOf(color) ^ GreenOf(color) * 3 ^ BlueOf(color) * 5) & 0xFF)];
     if (memo.from == color)
         return memo.to;
@@ -284,11 +376,12 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const
 ArgbImage TBitmap::Render() const
 {
     ArgbImage image{width_, height_, {}};
-    image.pixels.reserve(pixels_.size());
+    image.pixels.resize(pixels_.size());
     const bool masked = Transparent() && !Empty();
     const TColor transparentColor = TransparentColor();
-    for (TColor pixel : pixels_)
-        image.pixels.push_back(ArgbOf(pixel, masked && pixel == transparentColor ? 0 : 0xFF));
+    uint32_t* to = image.pixels.data();
+    for (const TColor pixel : pixels_)
+        *to++ = ArgbOf(pixel, masked && pixel == transparentColor ? 0 : 0xFF);
     return image;
 }
 
@@ -298,14 +391,35 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic* graphic)
 {
     if (!graphic || graphic->Empty() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
+    // Only the part of the rectangle on the bitmap is drawn.
+    const int32_t left = std::max(rect.Left, 0);
+    const int32_t right = std::min(rect.Right, bitmap_.width_);
+    const int32_t top = std::max(rect.Top, 0);
+    const int32_t bottom = std::min(rect.Bottom, bitmap_.height_);
+    if (left >= right || top >= bottom)
+        return;
     const ArgbImage source = graphic->Render();
-    for (int32_t y = rect.Top; y < rect.Bottom; ++y) {
+    // Each column's source column, worked out once for all the rows.
+    std::vector<int32_t> columns(size_t(right - left));
+    for (int32_t x = left; x < right; ++x)
+        columns[size_t(x - left)] = int32_t(int64_t(x - rect.Left) * source.width / rect.Width());
+    // A run of one colour, most of a sprite, is reduced once. No drawn pixel
+    // has alpha 0, so the first one always looks its colour up.
+    uint32_t lastArgb = 0;
+    TColor lastReduced = 0;
+    for (int32_t y = top; y < bottom; ++y) {
         const int64_t sy = int64_t(y - rect.Top) * source.height / rect.Height();
-        for (int32_t x = rect.Left; x < rect.Right; ++x) {
-            const int64_t sx = int64_t(x - rect.Left) * source.width / rect.Width();
-            const uint32_t argb = source.At(int32_t(sx), int32_t(sy));
-            if ((argb >> 24) != 0)
-                bitmap_.SetPixel(x, y, ColorOfArgb(argb));
+        const uint32_t* from = source.pixels.data() + size_t(sy) * size_t(source.width);
+        TColor* to = bitmap_.pixels_.data() + size_t(y) * size_t(bitmap_.width_);
+        for (int32_t x = left; x < right; ++x) {
+            const uint32_t argb = from[columns[size_t(x - left)]];
+            if ((argb >> 24) == 0)
+                continue;
+            if (argb != lastArgb) {
+                lastArgb = argb;
+                lastReduced = bitmap_.Reduce(ColorOfArgb(argb));
+            }
+            to[x] = lastReduced;
         }
     }
 }

@@ -146,6 +146,10 @@ private:
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf24bit, pf32bit };
 using enum TPixelFormat;
 
+namespace platform {
+class PaletteCells;
+}
+
 // A bitmap. Palette formats keep their pixels within their palette: what is
 // drawn is reduced to the nearest palette colour. pf4bit has the 16-colour
 // palette of black, the dark and light primaries, grays and white.
@@ -195,7 +199,12 @@ private:
         TColor to = 0;
     };
     mutable std::array<ReducedColor, 256> reduced_{};
+    // The nearest entries of the 16-colour palette by cells of colour space,
+    // shared by every bitmap that has that palette; null for other palettes.
+    const platform::PaletteCells* cells_ = nullptr;
     std::unique_ptr<TCanvas> canvas_;
+
+    friend class TCanvas;  // draws a graphic's rows straight into the pixels
 };
 
 // The drawing surface of a bitmap.

@@ -399,6 +399,7 @@ void TBitmap::LoadFromData(std::span<const uint8_t> data)
     if (!picture.palette.empty()) {
         palette_.clear();
         reduced_ = {};
+        cells_ = nullptr;
         for (uint32_t entry : picture.palette)
             palette_.push_back(TColor((entry >> 16) & 0xFF) | TColor((entry >> 8) & 0xFF) << 8 |
                                TColor(entry & 0xFF) << 16);

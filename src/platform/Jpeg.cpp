@@ -105,12 +105,17 @@ ArgbImage TJPEGImage::Render() const
 {
     ArgbImage image{width_, height_, {}};
     image.pixels.resize(size_t(width_) * size_t(height_));
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint8_t* s = samples_.data() + i * size_t(components_);
-        const uint32_t r = s[0];
-        const uint32_t g = components_ == 3 ? s[1] : r;
-        const uint32_t b = components_ == 3 ? s[2] : r;
-        image.pixels[i] = 0xFF000000u | r << 16 | g << 8 | b;
+    const uint8_t* s = samples_.data();
+    if (components_ == 3) {
+        for (uint32_t& pixel : image.pixels) {
+            pixel = 0xFF000000u | uint32_t(s[0]) << 16 | uint32_t(s[1]) << 8 | s[2];
+            s += 3;
+        }
+    } else {
+        for (uint32_t& pixel : image.pixels) {
+            pixel = 0xFF000000u | uint32_t(s[0]) * 0x010101u;
+            s += components_;
+        }
     }
     return image;
 }

@@ -18,8 +18,11 @@ QImage QImageOf(const ArgbImage& image)
     for (int32_t y = 0; y < image.height; ++y) {
         const uint32_t* from = image.pixels.data() + size_t(y) * size_t(image.width);
         auto* to = reinterpret_cast<uint32_t*>(result.scanLine(y));
-        for (int32_t x = 0; x < image.width; ++x)
-            to[x] = qPremultiply(from[x]);
+        for (int32_t x = 0; x < image.width; ++x) {
+            // Bitmaps and sprites are all opaque or all transparent pixels.
+            const uint32_t alpha = from[x] >> 24;
+            to[x] = alpha == 0xFF ? from[x] : alpha == 0 ? 0 : qPremultiply(from[x]);
+        }
     }
     return result;
 }
