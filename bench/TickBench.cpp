@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 #include "Fixtures.h"
 #include "Forms.h"
+#include "Jpeg.h"
 #include "Testing.h"
 #include "Unit1.h"
 
@@ -116,6 +118,24 @@ void SheepFrame(benchmark::State& state)
     }
 }
 
+// One sprite decoded with libjpeg, as the layout's pictures are when the
+// window is made: the yardstick a tick's drawing is set beside.
+void SpriteDecode(benchmark::State& state)
+{
+    std::ifstream file(NOCTA_BENCH_SPRITE, std::ios::binary);
+    const std::vector<uint8_t> jfif((std::istreambuf_iterator<char>(file)),
+                                    std::istreambuf_iterator<char>());
+    if (jfif.empty()) {
+        state.SkipWithError("the sprite could not be read");
+        return;
+    }
+    for (auto _ : state) {
+        TJPEGImage sprite;
+        sprite.LoadFromData(jfif);
+        benchmark::DoNotOptimize(sprite.Samples().data());
+    }
+}
+
 double Smallest(const std::vector<double>& values)
 {
     return *std::min_element(values.begin(), values.end());
@@ -151,6 +171,7 @@ int main(int argc, char** argv)
     Register(benchmark::RegisterBenchmark("tick/sound_off", CountingTick, "0"));
     Register(benchmark::RegisterBenchmark("tick/sound_on", CountingTick, "1"));
     Register(benchmark::RegisterBenchmark("frame", SheepFrame));
+    Register(benchmark::RegisterBenchmark("sprite_decode", SpriteDecode));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Application->DestroyForms();
