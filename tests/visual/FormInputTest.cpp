@@ -166,4 +166,32 @@ TEST_F(FormInputTest, WindowsStayOutOfTheTaskbarWhileTheApplicationsWindowIsHidd
     }
 }
 
+TEST_F(FormInputTest, AHiddenLabelDrawsNothingAndLetsClicksThroughToTheForm)
+{
+    TForm& form = MakeForm();
+    form.SetColor(clWhite);
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetAutoSize(false);
+    label->SetBounds(20, 20, 100, 40);
+    label->SetColor(clRed);
+    int formClicks = 0;
+    int labelClicks = 0;
+    form.OnClick = [&](TObject*) { ++formClicks; };
+    label->OnClick = [&](TObject*) { ++labelClicks; };
+    form.Show();
+    // Hidden, shown again and hidden again, as the saver does with its caption.
+    for (const bool visible : {false, true, false}) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        label->SetVisible(visible);
+        Application->ProcessMessages();
+        const ArgbImage shot = platform::testing::Grab(form);
+        EXPECT_EQ(shot.At(50, 40) & 0xFFFFFFu, visible ? 0xFF0000u : 0xFFFFFFu);
+        formClicks = labelClicks = 0;
+        platform::testing::Click(form, 50, 40, TMouseButton::mbLeft);
+        EXPECT_EQ(formClicks, visible ? 0 : 1);
+        EXPECT_EQ(labelClicks, visible ? 1 : 0);
+    }
+}
+
 }  // namespace
