@@ -13,7 +13,7 @@ class AboutTest : public ConfigTest {
 protected:
     TForm2& Dialog(const std::map<std::string, std::string>& stored = {})
     {
-        TForm2& form = CreateDialog(stored);
+        TForm2& form = CreateSettingsDialog(stored);
         ShowDialog();
         return form;
     }
@@ -66,7 +66,10 @@ TEST_F(AboutTest, TheSystemDialogShowsTheTitleTheSystemAndTheOtherText)
     EXPECT_TRUE(firstLine.ends_with(" ミルカノン [For Windows]")) << firstLine;
     EXPECT_GT(firstLine.size(), std::string(" ミルカノン [For Windows]").size())
         << "the system's name comes first";
+#ifndef _WIN32
+    // The toolkit's own line, on the toolkit's backend.
     EXPECT_NE(shown.text.find("\nQt "), std::string::npos);
+#endif
     EXPECT_TRUE(shown.text.ends_with(Unit2::SystemAboutText));
     EXPECT_TRUE(shown.hasIcon) << "a null icon shows the system's";
     EXPECT_TRUE(shown.ownerDisabled);

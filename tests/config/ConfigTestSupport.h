@@ -110,7 +110,7 @@ protected:
     }
 
     // Creates the dialog with these stored values (none: a first run).
-    TForm2& CreateDialog(const std::map<std::string, std::string>& stored = {})
+    TForm2& CreateSettingsDialog(const std::map<std::string, std::string>& stored = {})
     {
         if (!stored.empty())
             registry.WriteNoctaValues(stored);

@@ -15,7 +15,7 @@ using Values = std::map<std::string, std::string>;
 
 TEST_F(ConfigTest, FirstRunShowsTheDialogDefaultsAndClosingStoresThem)
 {
-    TForm2& form = CreateDialog();
+    TForm2& form = CreateSettingsDialog();
 
     EXPECT_EQ(form.Caption(), "ミルカノン設定");
     EXPECT_EQ(registry.NoctaValues(), (Values{{"Times", "0"}}));
@@ -36,7 +36,7 @@ TEST_F(ConfigTest, FirstRunShowsTheDialogDefaultsAndClosingStoresThem)
 
 TEST_F(ConfigTest, IsCentredByItsOuterSizeWithTheDesignedClientArea)
 {
-    TForm2& form = CreateDialog();
+    TForm2& form = CreateSettingsDialog();
     ShowDialog();
     EXPECT_EQ(form.ClientWidth(), 311);
     EXPECT_EQ(form.ClientHeight(), 185);
@@ -49,7 +49,7 @@ TEST_F(ConfigTest, IsCentredByItsOuterSizeWithTheDesignedClientArea)
 
 TEST_F(ConfigTest, StoredValuesReachTheControls)
 {
-    TForm2& form = CreateDialog({{"Times", "32000"}, {"FontSize", "30"}, {"FontColor", "255.9"},
+    TForm2& form = CreateSettingsDialog({{"Times", "32000"}, {"FontSize", "30"}, {"FontColor", "255.9"},
                                  {"ScreenColor", "8388608"}, {"SoundSw", "1"}});
     EXPECT_EQ(registry.NoctaValues().at("Times"), "32000") << "written back unchanged";
     EXPECT_EQ(Unit2::Settings.Times, 32000);
@@ -65,7 +65,7 @@ TEST_F(ConfigTest, StoredValuesReachTheControls)
 
 TEST_F(ConfigTest, TheSoundBoxKeepsAnUnknownSwitchUntilClicked)
 {
-    TForm2& form = CreateDialog({{"Times", "1"}, {"SoundSw", "2"}});
+    TForm2& form = CreateSettingsDialog({{"Times", "1"}, {"SoundSw", "2"}});
     ShowDialog();
     EXPECT_FALSE(form.CheckBox1->Checked());
     EXPECT_EQ(Unit2::Settings.SoundSw, 2);
@@ -86,7 +86,7 @@ TEST_F(ConfigTest, TheSoundBoxKeepsAnUnknownSwitchUntilClicked)
 
 TEST_F(ConfigTest, TheSwatchesShareOneColourDialogThatOpensOnTheLastAcceptedColour)
 {
-    TForm2& form = CreateDialog();
+    TForm2& form = CreateSettingsDialog();
     ShowDialog();
 
     dialogs.AcceptColor(0x0000FF);
@@ -127,7 +127,7 @@ TEST_F(ConfigTest, TheSwatchesShareOneColourDialogThatOpensOnTheLastAcceptedColo
 
 TEST_F(ConfigTest, TheFontDialogGivesItsOwnSizeAndOpensOnTheLastAcceptedFont)
 {
-    TForm2& form = CreateDialog({{"Times", "1"}, {"FontSize", "40"}});
+    TForm2& form = CreateSettingsDialog({{"Times", "1"}, {"FontSize", "40"}});
     ShowDialog();
 
     dialogs.AcceptAsShown();
@@ -158,7 +158,9 @@ TEST_F(ConfigTest, TheFontDialogGivesItsOwnSizeAndOpensOnTheLastAcceptedFont)
 
 TEST_F(ConfigTest, SaveWithAFailingStoreReportsEachValueAndNoSuccess)
 {
-    TForm2& form = CreateDialog();
+    if (!PrivateRegistry::kIsAFile)
+        GTEST_SKIP() << "the store is the system's registry, which takes every write";
+    TForm2& form = CreateSettingsDialog();
     // The store can be read but no longer written.
     std::filesystem::remove(registry.File().string() + ".lock");
     std::filesystem::create_directory(registry.File().string() + ".lock");
@@ -177,7 +179,7 @@ TEST_F(ConfigTest, SaveWithAFailingStoreReportsEachValueAndNoSuccess)
 // its design state and only what was loaded, or is changed, is written back.
 TEST_F(ConfigTest, ABadStoredValueLeavesTheDesignStateAndKeepsTheUnreadTexts)
 {
-    TForm2& form = CreateDialog({{"Times", "3"}, {"FontSize", "30"}, {"FontColor", "red"},
+    TForm2& form = CreateSettingsDialog({{"Times", "3"}, {"FontSize", "30"}, {"FontColor", "red"},
                                  {"ScreenColor", "255"}, {"SoundSw", "1"}});
     EXPECT_EQ(messages.messages,
               std::vector<std::string>{"error: 'red' は浮動小数点数ではありません"});
@@ -201,7 +203,7 @@ TEST_F(ConfigTest, ABadStoredValueLeavesTheDesignStateAndKeepsTheUnreadTexts)
 
 TEST_F(ConfigTest, AnUnreadableTimesKeepsEveryStoredValue)
 {
-    TForm2& form = CreateDialog({{"Times", "x"}, {"FontSize", "30"}});
+    TForm2& form = CreateSettingsDialog({{"Times", "x"}, {"FontSize", "30"}});
     EXPECT_EQ(messages.messages, std::vector<std::string>{"error: 'x' は整数ではありません"});
     messages.messages.clear();
     form.Button2->Click();
@@ -213,7 +215,7 @@ TEST_F(ConfigTest, AnUnreadableTimesKeepsEveryStoredValue)
 
 TEST_F(ConfigTest, TheSaveButtonLiesBeyondTheClientWidthBehindScrollBars)
 {
-    TForm2& form = CreateDialog();
+    TForm2& form = CreateSettingsDialog();
     ShowDialog();
     const TScrollBarState horizontal = form.HorzScrollBar();
     const TScrollBarState vertical = form.VertScrollBar();
@@ -230,7 +232,7 @@ TEST_F(ConfigTest, TheSaveButtonLiesBeyondTheClientWidthBehindScrollBars)
 
 TEST_F(ConfigTest, TabGoesThroughEachParentInOrderAndScrollsTheSaveButtonIntoView)
 {
-    TForm2& form = CreateDialog();
+    TForm2& form = CreateSettingsDialog();
     ShowDialog();
     form.Button1->SetFocus();
     Application->ProcessMessages();
@@ -266,12 +268,17 @@ namespace {
 // about box is up over it: the four values are stored and the program ends.
 TEST_F(ConfigTest, ATerminationSignalClosesTheDialogAsItsCloseBoxDoes)
 {
-    TForm2& form = CreateDialog({{"Times", "2"}, {"FontSize", "30"}});
+    TForm2& form = CreateSettingsDialog({{"Times", "2"}, {"FontSize", "30"}});
     ShowDialog();
     bool aboutBoxWasUp = false;
     WhileModal user([&] {
         aboutBoxWasUp = AboutBox && AboutBox->Visible();
+#ifdef _WIN32
+        // What the end of the session does on Windows.
+        platform::RequestTermination();
+#else
         ::raise(SIGTERM);
+#endif
     });
     ClickOn(form.Button3);  // returns once the about box's loop has ended
     platform::ResetTerminationForTesting();

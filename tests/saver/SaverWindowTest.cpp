@@ -257,6 +257,8 @@ const std::string kUnparseable = "this is no settings file\n[[[\n";
 
 TEST_F(SaverBoxTest, AFailedCountShowsItsBoxOverTheSaverWithThePointer)
 {
+    if (!PrivateRegistry::kIsAFile)
+        GTEST_SKIP() << "the store is the system's registry: no file to spoil";
     TForm1& form = CreateSaver({{"Times", "5"}});
     ShowSaver();
     ASSERT_TRUE(platform::testing::CursorHidden());
@@ -293,6 +295,8 @@ TEST_F(SaverBoxTest, TheCursorIsHiddenAgainWhenTheSaverGoesOn)
 
 TEST_F(SaverBoxTest, ABoxBeforeTheSaverShowsIsAnOrdinaryOne)
 {
+    if (!PrivateRegistry::kIsAFile)
+        GTEST_SKIP() << "the store is the system's registry: no file to spoil";
     registry.WriteFile(kUnparseable);
     CreateSaver();
 
@@ -308,7 +312,8 @@ TEST_F(SaverBoxTest, ABoxBeforeTheSaverShowsIsAnOrdinaryOne)
 TEST_F(SaverBoxTest, AMegabyteFontSizeShowsItsHeadAndStaysInTheFile)
 {
     registry.WriteNoctaValues({{"Times", "5"}, {"FontSize", std::string(1 << 20, '9')}});
-    const std::string stored = registry.ReadFile();
+    const auto stored = registry.NoctaValues();
+    const std::string storedBytes = PrivateRegistry::kIsAFile ? registry.ReadFile() : "";
 
     CreateSaver();
 
@@ -317,9 +322,12 @@ TEST_F(SaverBoxTest, AMegabyteFontSizeShowsItsHeadAndStaysInTheFile)
     ASSERT_LT(boxes.shown[0].text.size(), 200u);
     EXPECT_EQ(boxes.shown[0].text, "'" + std::string(64, '9') + "…' は整数ではありません");
     // The text is kept for the user to correct.
-    const std::string after = registry.ReadFile();
-    EXPECT_TRUE(after == stored) << "the file has " << after.size() << " bytes, not "
-                                 << stored.size();
+    EXPECT_TRUE(registry.NoctaValues() == stored) << "the stored values changed";
+    if (PrivateRegistry::kIsAFile) {
+        const std::string after = registry.ReadFile();
+        EXPECT_TRUE(after == storedBytes) << "the file has " << after.size() << " bytes, not "
+                                          << storedBytes.size();
+    }
 }
 
 }  // namespace

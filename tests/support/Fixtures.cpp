@@ -1,39 +1,15 @@
 #include "Fixtures.h"
 
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "Registry.h"
 
 namespace nocta::test {
 
-TempDir::TempDir()
-{
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("nocta-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-PrivateRegistry::PrivateRegistry()
-{
-    platform::SetRegistryRoot(File());
-}
-
-PrivateRegistry::~PrivateRegistry()
-{
-    platform::SetRegistryRoot({});
-}
-
 void PrivateRegistry::WriteFile(const std::string& text) const
 {
+    std::filesystem::create_directories(File().parent_path());
     std::ofstream(File(), std::ios::binary) << text;
 }
 
@@ -58,12 +34,12 @@ std::map<std::string, std::string> PrivateRegistry::NoctaValues() const
     return values;
 }
 
-void PrivateRegistry::WriteNoctaValues(const std::map<std::string, std::string>& values) const
+void PrivateRegistry::WriteNoctaValues(const std::map<std::string, std::string>& values)
 {
-    std::string text = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n";
+    std::string lines;
     for (const auto& [name, value] : values)
-        text += "\"" + name + "\"=\"" + value + "\"\n";
-    WriteFile(text + "\n");
+        lines += "\"" + name + "\"=\"" + value + "\"\n";
+    store_.Store("\\Software\\Kelvane\\Nocta", lines + "\n");
 }
 
 MessageRecorder::MessageRecorder() : previous_(platform::SetMessageSink(this)) {}

@@ -1,4 +1,4 @@
-// What component tests share: a private settings file, recorded messages,
+// What component tests share: a private registry, recorded messages,
 // a clock that tests move by hand, and recorded sound.
 #pragma once
 
@@ -8,39 +8,33 @@
 #include <string>
 #include <vector>
 
+#include "ScratchRegistry.h"
 #include "Seams.h"
 
 namespace nocta::test {
 
-// A fresh folder, removed with everything in it afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// HKEY_CURRENT_USER in a file of its own for the test's life.
+// HKEY_CURRENT_USER of the test's own for its life: a file on POSIX, a
+// stand-in key below the real one on Windows.
 class PrivateRegistry {
 public:
-    PrivateRegistry();
-    ~PrivateRegistry();
-    std::filesystem::path File() const { return dir_.Path() / "registry.reg"; }
-    // Writes the file as it stands, for prepared profiles.
+    // Whether the store is a file that tests may write and read as it stands.
+    static constexpr bool kIsAFile =
+#ifdef _WIN32
+        false;
+#else
+        true;
+#endif
+    std::filesystem::path File() const { return store_.Root(); }
+    // Writes the file as it stands, for prepared profiles (kIsAFile only).
     void WriteFile(const std::string& text) const;
     std::string ReadFile() const;
     // The settings key's non-empty value texts, through the store itself.
     std::map<std::string, std::string> NoctaValues() const;
-    // A REGEDIT4 file with the settings key holding these REG_SZ values.
-    void WriteNoctaValues(const std::map<std::string, std::string>& values) const;
+    // The settings key holding these REG_SZ values, and nothing else.
+    void WriteNoctaValues(const std::map<std::string, std::string>& values);
 
 private:
-    TempDir dir_;
+    platform::testing::ScratchRegistry store_;
 };
 
 class MessageRecorder final : public platform::MessageSink {

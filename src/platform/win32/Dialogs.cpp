@@ -2,6 +2,12 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <cwchar>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "Dialogs.h"
 #include "Seams.h"
 #include "Termination.h"
@@ -32,6 +38,84 @@ bool TopmostShown()
     return false;
 }
 
+// A dialog of the system's as a test's driver sees it. The system shows it
+// inside a call that returns once it is closed; a thread timer, which the
+// dialog's own message loop dispatches, finds it once it is up and hands it to
+// the driver, whose answer closes it as its buttons would.
+class SystemDialog final : public ShownDialog {
+public:
+    using Description = std::function<void(DialogRequest&)>;
+
+    SystemDialog(DialogKind kind, Description describe)
+        : kind_(kind), describe_(std::move(describe))
+    {
+    }
+
+    // Runs `show`, the system's call, handing its dialog to the driver if
+    // one is set. The driver's answer, when it accepted one.
+    std::optional<DialogRequest> Run(const std::function<void()>& show)
+    {
+        if (!DialogDriven()) {
+            show();
+            return std::nullopt;
+        }
+        SystemDialog* outer = std::exchange(waiting, this);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, LookForDialog);
+        show();
+        KillTimer(nullptr, timer);
+        waiting = outer;
+        return answer_;
+    }
+
+    void Describe(DialogRequest& request) const override
+    {
+        wchar_t caption[256] = {};
+        GetWindowTextW(window_, caption, 256);
+        request.caption = Utf8(caption);
+        HWND owner = GetWindow(window_, GW_OWNER);
+        request.ownerDisabled = owner && !IsWindowEnabled(owner);
+        request.staysOnTop = (GetWindowLongPtrW(window_, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+        describe_(request);
+    }
+    void Accept(const DialogRequest& answer) override
+    {
+        answer_ = answer;
+        PostMessageW(window_, WM_COMMAND, IDOK, 0);
+    }
+    void Cancel() override { PostMessageW(window_, WM_COMMAND, IDCANCEL, 0); }
+
+private:
+    // The dialog that Run waits to hand over, for the timer.
+    static thread_local SystemDialog* waiting;
+
+    static void CALLBACK LookForDialog(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        SystemDialog* dialog = waiting;
+        if (!dialog || dialog->window_) return;
+        // The system's dialogs are of the dialog class; the program's windows are not.
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) -> BOOL {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (!IsWindowVisible(window) || std::wcscmp(name, L"#32770") != 0) return TRUE;
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&dialog->window_));
+        if (!dialog->window_) return;
+        KillTimer(nullptr, timer);
+        DriveDialog(dialog->kind_, *dialog);
+    }
+
+    DialogKind kind_;
+    Description describe_;
+    HWND window_ = nullptr;
+    std::optional<DialogRequest> answer_;
+};
+
+thread_local SystemDialog* SystemDialog::waiting = nullptr;
+
 class MessageBoxes final : public MessageSink {
 public:
     void Show(MessageKind kind, const std::string& text) override
@@ -43,7 +127,13 @@ public:
         UINT style = MB_OK | MB_TASKMODAL | MB_SETFOREGROUND;
         style |= kind == MessageKind::Error ? MB_ICONERROR : 0;
         if (TopmostShown()) style |= MB_TOPMOST;
-        MessageBoxW(DialogOwner(), Wide(text).c_str(), Wide(Application->Title()).c_str(), style);
+        SystemDialog box(DialogKind::Message, [&text](DialogRequest& request) {
+            request.text = text;
+        });
+        box.Run([&] {
+            MessageBoxW(DialogOwner(), Wide(text).c_str(), Wide(Application->Title()).c_str(),
+                        style);
+        });
     }
 };
 
@@ -73,8 +163,12 @@ bool RunColorDialog(uint32_t initial, uint32_t& chosen)
     dialog.lpCustColors = custom;
     dialog.Flags = CC_RGBINIT | CC_FULLOPEN;
     const CursorShown cursor;
-    if (!ChooseColorW(&dialog)) return false;
-    chosen = dialog.rgbResult & 0xFFFFFF;
+    BOOL accepted = FALSE;
+    SystemDialog shown(DialogKind::Color,
+                       [initial](DialogRequest& request) { request.color = initial & 0xFFFFFF; });
+    const auto answer = shown.Run([&] { accepted = ChooseColorW(&dialog); });
+    if (!accepted) return false;
+    chosen = (answer ? answer->color : dialog.rgbResult) & 0xFFFFFF;
     return true;
 }
 
@@ -95,11 +189,25 @@ bool RunFontDialog(const FontChoice& initial, FontChoice& chosen)
     dialog.lpLogFont = &font;
     dialog.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS | CF_EFFECTS;
     const CursorShown cursor;
-    if (!ChooseFontW(&dialog)) return false;
-    chosen.name = Utf8(font.lfFaceName);
-    chosen.points = std::max(0, dialog.iPointSize / 10);
+    BOOL accepted = FALSE;
+    SystemDialog shown(DialogKind::Font, [&initial](DialogRequest& request) {
+        request.font = DialogFont{initial.name, initial.points, (initial.style & fsBold) != 0,
+                                  (initial.style & fsItalic) != 0};
+    });
+    const auto answer = shown.Run([&] { accepted = ChooseFontW(&dialog); });
+    if (!accepted) return false;
     chosen.pixels = 0;
     chosen.style = 0;
+    if (answer) {
+        // The driver's choice, as the user would have made it in the dialog.
+        chosen.name = answer->font.name;
+        chosen.points = std::max(0, answer->font.size);
+        if (answer->font.bold) chosen.style |= fsBold;
+        if (answer->font.italic) chosen.style |= fsItalic;
+        return true;
+    }
+    chosen.name = Utf8(font.lfFaceName);
+    chosen.points = std::max(0, dialog.iPointSize / 10);
     if (font.lfWeight >= FW_BOLD) chosen.style |= fsBold;
     if (font.lfItalic) chosen.style |= fsItalic;
     if (font.lfUnderline) chosen.style |= fsUnderline;
@@ -115,8 +223,36 @@ int platform::ShellAboutUtf8(HWND owner, LPCSTR title, LPCSTR otherText, HICON i
 {
     backend::Start();
     const CursorShown cursor;
-    return ShellAboutW(owner, win32::Wide(title ? title : "").c_str(),
-                       otherText ? win32::Wide(otherText).c_str() : nullptr, icon);
+    const String fullTitle = title ? title : "";
+    const String other = otherText ? otherText : "";
+    int result = 0;
+    // The driver sees the dialog as the system lays it out from what the
+    // program passes: the caption is the title up to "#", the first line
+    // names the system and what follows "#", then the system's version and
+    // the other text; an icon always shows, the given one or the system's.
+    win32::SystemDialog shown(DialogKind::About, [&](DialogRequest& request) {
+        const size_t hash = fullTitle.find('#');
+        request.caption = fullTitle.substr(0, hash);
+        request.text = "Windows";
+        if (hash != String::npos && hash + 1 < fullTitle.size())
+            request.text += ' ' + fullTitle.substr(hash + 1);
+        OSVERSIONINFOW version{};
+        version.dwOSVersionInfoSize = sizeof version;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+        if (GetVersionExW(&version))
+#pragma GCC diagnostic pop
+            request.text += "\nVersion " + std::to_string(version.dwMajorVersion) + "." +
+                            std::to_string(version.dwMinorVersion) + " (Build " +
+                            std::to_string(version.dwBuildNumber) + ")";
+        if (!other.empty()) request.text += "\n\n" + other;
+        request.hasIcon = true;
+    });
+    shown.Run([&] {
+        result = ShellAboutW(owner, win32::Wide(fullTitle).c_str(),
+                             otherText ? win32::Wide(other).c_str() : nullptr, icon);
+    });
+    return result;
 }
 
 namespace platform::backend {
