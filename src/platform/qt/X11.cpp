@@ -1,7 +1,7 @@
 // What the X11 backend needs beyond the toolkit's own calls: keeping a window
 // out of the taskbar, key repeats that never look like releases, a send buffer
-// that holds a pump's pixels, and pushing the requests of a message pump to the
-// server at once.
+// that holds a pump's pixels, pushing the requests of a message pump to the
+// server at once, and telling XWayland from another X server.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +39,26 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return atom;
+}
+
+bool OnXWayland()
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection)
+        return false;
+    // XWayland names its outputs XWAYLAND0, XWAYLAND1, ...; newer versions
+    // also announce an extension of that name.
+    const auto screens = QGuiApplication::screens();
+    if (std::any_of(screens.begin(), screens.end(), [](const QScreen* screen) {
+            return screen->name().startsWith(QLatin1String("XWAYLAND"));
+        }))
+        return true;
+    constexpr char kName[] = "XWAYLAND";
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+        connection, xcb_query_extension(connection, uint16_t(std::strlen(kName)), kName), nullptr);
+    const bool present = reply && reply->present;
+    std::free(reply);
+    return present;
 }
 
 namespace {
