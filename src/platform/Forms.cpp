@@ -48,6 +48,11 @@ void TForm::Close()
         modalResult_ = mrCancel;
         return;
     }
+    // The main form's close ends the application. Input that came with the
+    // closing input is still handed out before the loop ends; a close it asks
+    // for would run the close handlers a second time.
+    if (Application->MainForm() == this && Application->Terminated())
+        return;
     bool canClose = true;
     platform::Fire(OnCloseQuery, this, canClose);
     if (!canClose)

@@ -158,6 +158,18 @@ TEST_P(WaylandSaverTest, ALeftClickEndsIt)
     ExpectCountedOnce(saver);
 }
 
+// A click and a move that come together: the first ends the saver, and the
+// run is counted once.
+TEST_P(WaylandSaverTest, AClickAndAMoveTogetherCountTheRunOnce)
+{
+    ASSERT_TRUE(StartSession(GetParam()));
+    Process& saver = StartSaver();
+    ASSERT_TRUE(saver.Running());
+    ASSERT_TRUE(Session().Click(1));
+    ASSERT_TRUE(Session().MovePointer(kRest.x + 5, kRest.y + 5));
+    ExpectCountedOnce(saver);
+}
+
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandSaverTest,
                          testing::Values(Client::Native, Client::XWayland),
                          [](const testing::TestParamInfo<Client>& param) {

@@ -194,4 +194,28 @@ TEST_F(FormInputTest, AHiddenLabelDrawsNothingAndLetsClicksThroughToTheForm)
     }
 }
 
+// A click and a move that come in one batch both ask the main form to close;
+// the first close ends the application and the second runs no handler again
+// (the saver would count its run twice). Another form closes each time.
+TEST_F(FormInputTest, TheMainFormsCloseHandlersRunOnceWhenAskedAgainBeforeTheEnd)
+{
+    TForm* main = nullptr;
+    Application->CreateForm(main);
+    TForm& other = MakeForm();
+    int mainCloses = 0;
+    int otherCloses = 0;
+    main->OnClose = [&](TObject*, TCloseAction&) { ++mainCloses; };
+    other.OnClose = [&](TObject*, TCloseAction&) { ++otherCloses; };
+    main->Show();
+    other.Show();
+    other.Close();
+    other.Close();
+    EXPECT_EQ(otherCloses, 2);
+    EXPECT_FALSE(Application->Terminated());
+    main->Close();
+    main->Close();
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_EQ(mainCloses, 1);
+}
+
 }  // namespace
