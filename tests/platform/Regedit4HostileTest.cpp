@@ -5,13 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "Registry.h"
-#include "Seams.h"
-#include "TempFolder.h"
+#include "RegistryFile.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // A UTF-16LE file with its byte-order mark.
 std::string Utf16File(std::u16string_view text)
@@ -37,35 +33,19 @@ const std::u16string kExport =
     u"\"FontSize\"=hex(1):32,00,34,00,00,00\r\n"
     u"\r\n";
 
-class Utf16RegistryFile : public testing::Test {
+class Utf16RegistryFile : public RegistryFile {
 protected:
-    void SetUp() override { platform::SetRegistryRoot(file_); }
-    void TearDown() override { platform::SetRegistryRoot({}); }
-
-    void Store(const std::string& bytes) const { WriteBytes(file_, bytes); }
-    std::string Stored() const { return ReadBytes(file_); }
+    void Store(const std::string& bytes) const { WriteBytes(file(), bytes); }
+    std::string Stored() const { return ReadBytes(file()); }
 
     static String Read(const String& name)
     {
-        TRegistry registry;
-        if (!registry.OpenKey("\\Software\\Kelvane\\Nocta", false)) return "<no key>";
-        return registry.ReadString(name);
+        return RegistryFile::Read("\\Software\\Kelvane\\Nocta", name);
     }
     static bool Write(const String& name, const String& text)
     {
-        TRegistry registry;
-        if (!registry.OpenKey("\\Software\\Kelvane\\Nocta", true)) return false;
-        try {
-            registry.WriteString(name, text);
-        } catch (const ERegistryException&) {
-            return false;
-        }
-        return true;
+        return RegistryFile::Write("\\Software\\Kelvane\\Nocta", name, text);
     }
-
-private:
-    TempFolder folder_;
-    fs::path file_ = folder_.path() / "nocta" / "registry.reg";
 };
 
 TEST_F(Utf16RegistryFile, AnExportIsReadAndStaysUtf16WhenAValueIsWritten)

@@ -13,41 +13,12 @@
 #include "Registry.h"
 #include "RegistryStore.h"
 #include "Seams.h"
+#include "RegistryFile.h"
 #include "TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class RegistryFile : public testing::Test {
-protected:
-    void SetUp() override { platform::SetRegistryRoot(file_); }
-    void TearDown() override { platform::SetRegistryRoot({}); }
-
-    const fs::path& file() const { return file_; }
-
-    static String Read(const String& key, const String& name)
-    {
-        TRegistry registry;
-        if (!registry.OpenKey(key, false)) return "<no key>";
-        return registry.ReadString(name);
-    }
-    static bool Write(const String& key, const String& name, const String& text)
-    {
-        TRegistry registry;
-        if (!registry.OpenKey(key, true)) return false;
-        try {
-            registry.WriteString(name, text);
-        } catch (const ERegistryException&) {
-            return false;
-        }
-        return true;
-    }
-
-private:
-    TempFolder folder_;
-    fs::path file_ = folder_.path() / "nocta" / "registry.reg";
-};
 
 const char* const kEveryType =
     "REGEDIT4\n"
