@@ -256,4 +256,28 @@ std::optional<Rect> ProgramTest::WaitForCount(const SaverLook& look, millisecond
     return caption;
 }
 
+void ProgramTest::ExpectIntroThenFirstCount(const SaverLook& look, Clock::time_point started,
+                                            milliseconds frontSeen, std::optional<Rect>& caption)
+{
+    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Title(s); },
+                                  frontSeen + kSlack, "the title under the sheep"));
+    EXPECT_GE(Since(started), kTitleAfter);
+
+    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Credits(s); }, kSlack,
+                                  "the credits under the sheep"));
+    const auto creditsSeen = Since(started);
+    EXPECT_GE(creditsSeen, kCreditsAfter);
+
+    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Blank(s); },
+                                  kBlankAfter - creditsSeen + kSlack, "the bare screen colour"));
+    EXPECT_GE(Since(started), kBlankAfter);
+    EXPECT_TRUE(SoundCaptures().empty()) << "the intro plays nothing";
+
+    caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    ASSERT_TRUE(caption);
+    EXPECT_GE(Since(started), kCountAfter);
+    EXPECT_GE(caption->y, look.layout.countCaptionTop);
+    EXPECT_LT(caption->y, look.layout.countCaptionTop + 20) << "just under the sprite";
+}
+
 }  // namespace e2e

@@ -14,6 +14,12 @@ namespace e2e {
 
 using Clock = std::chrono::steady_clock;
 
+// The time since `start`, in whole milliseconds.
+inline milliseconds Since(Clock::time_point start)
+{
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+}
+
 // Colours as the settings store them (0x00BBGGRR, in decimal) and as the
 // screen shows them.
 inline constexpr uint32_t kDarkBlueNumber = 0x660000;  // 6684672
@@ -123,6 +129,12 @@ protected:
     // Waits for the first count (or the next one): the leaping sheep with the
     // caption centred under it. The caption's box, or nothing.
     std::optional<Rect> WaitForCount(const SaverLook& look, milliseconds timeout);
+    // The intro after the front view, seen `frontSeen` after `started`: the
+    // title, the credits and the bare screen colour, each at its time and
+    // silent, then the first count at its time with its caption just under
+    // the sprite, whose box goes to `caption`.
+    void ExpectIntroThenFirstCount(const SaverLook& look, Clock::time_point started,
+                                   milliseconds frontSeen, std::optional<Rect>& caption);
 };
 
 // The bleat as the player receives it: 14848 samples of 16-bit mono.

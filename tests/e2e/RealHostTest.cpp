@@ -38,11 +38,6 @@ namespace fs = std::filesystem;
 const std::string kStored = SilentYellowOnDarkBlue("5");
 const std::string kCounted = SilentYellowOnDarkBlue("6");
 
-milliseconds Since(Clock::time_point start)
-{
-    return duration_cast<milliseconds>(Clock::now() - start);
-}
-
 // `text` as one word of a POSIX shell.
 std::string Quoted(const std::string& text)
 {

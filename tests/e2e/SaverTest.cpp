@@ -7,17 +7,10 @@
 namespace e2e {
 namespace {
 
-using std::chrono::duration_cast;
-
 // The stages' times (kTitleAfter ...) are those of ProgramTest.h; the second
 // count comes a period after the first.
 constexpr milliseconds kSecondCountAfter{18800};
 constexpr milliseconds kCountPeriod{10000};
-
-milliseconds Since(Clock::time_point start)
-{
-    return duration_cast<milliseconds>(Clock::now() - start);
-}
 
 std::string StoredColours(uint32_t font, uint32_t screen, const char* soundSw,
                           const char* times = "5", const char* fontSize = "24")
@@ -58,26 +51,8 @@ TEST_P(SaverStagesTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
     const auto frontSeen = Since(started);
     EXPECT_EQ(Settings().Bytes(), stored) << "Times is written back as it was read";
 
-    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Title(s); },
-                                  frontSeen + kSlack, "the title under the sheep"));
-    const auto titleSeen = Since(started);
-    EXPECT_GE(titleSeen, kTitleAfter);
-
-    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Credits(s); }, kSlack,
-                                  "the credits under the sheep"));
-    const auto creditsSeen = Since(started);
-    EXPECT_GE(creditsSeen, kCreditsAfter);
-
-    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Blank(s); },
-                                  kBlankAfter - creditsSeen + kSlack, "the bare screen colour"));
-    EXPECT_GE(Since(started), kBlankAfter);
-    EXPECT_TRUE(SoundCaptures().empty()) << "the intro plays nothing";
-
-    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
-    ASSERT_TRUE(caption);
-    EXPECT_GE(Since(started), kCountAfter);
-    EXPECT_GE(caption->y, look.layout.countCaptionTop);
-    EXPECT_LT(caption->y, look.layout.countCaptionTop + 20) << "just under the sprite";
+    std::optional<Rect> caption;
+    ASSERT_NO_FATAL_FAILURE(ExpectIntroThenFirstCount(look, started, frontSeen, caption));
 
     ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); }, 5000ms, "the bleat"));
     EXPECT_EQ(CaptureSizes(), std::vector<uintmax_t>{kBleatBytes});

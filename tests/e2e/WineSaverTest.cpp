@@ -8,13 +8,6 @@
 namespace e2e {
 namespace {
 
-using std::chrono::duration_cast;
-
-milliseconds Since(Clock::time_point start)
-{
-    return duration_cast<milliseconds>(Clock::now() - start);
-}
-
 std::string StoredYellowOnDarkBlue(const char* times, const char* soundSw = "0")
 {
     return SettingsFile::Compose({{"Times", times},
@@ -97,26 +90,8 @@ TEST_P(WineSaverStagesTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
     ASSERT_TRUE(WaitForFrontView(saver, look));
     const auto frontSeen = Since(started);
 
-    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Title(s); },
-                                  frontSeen + kSlack, "the title under the sheep"));
-    const auto titleSeen = Since(started);
-    EXPECT_GE(titleSeen, kTitleAfter);
-
-    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Credits(s); }, kSlack,
-                                  "the credits under the sheep"));
-    const auto creditsSeen = Since(started);
-    EXPECT_GE(creditsSeen, kCreditsAfter);
-
-    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Blank(s); },
-                                  kBlankAfter - creditsSeen + kSlack, "the bare screen colour"));
-    EXPECT_GE(Since(started), kBlankAfter);
-    EXPECT_TRUE(SoundCaptures().empty()) << "the intro plays nothing";
-
-    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
-    ASSERT_TRUE(caption);
-    EXPECT_GE(Since(started), kCountAfter);
-    EXPECT_GE(caption->y, look.layout.countCaptionTop);
-    EXPECT_LT(caption->y, look.layout.countCaptionTop + 20) << "just under the sprite";
+    std::optional<Rect> caption;
+    ASSERT_NO_FATAL_FAILURE(ExpectIntroThenFirstCount(look, started, frontSeen, caption));
     // 24 points: about 32 pixels from the top of ひ to the foot of 匹.
     EXPECT_GE(caption->height, 20);
     EXPECT_LE(caption->height, 40);
