@@ -54,11 +54,20 @@ ArgbImage TImage::RenderPicture() const
     const TGraphic* graphic = picture_.Graphic();
     if (!graphic || graphic->Empty())
         return {};
-    ArgbImage image = graphic->Render();
-    if (!transparent_ && !dynamic_cast<const TIcon*>(graphic))
-        for (uint32_t& pixel : image.pixels)
-            pixel |= 0xFF000000u;
+    ArgbImage image{graphic->Width(), graphic->Height(), {}};
+    image.pixels.resize(size_t(image.width) * size_t(image.height));
+    for (int32_t y = 0; y < image.height; ++y)
+        RenderPictureRow(y, image.pixels.data() + size_t(y) * size_t(image.width));
     return image;
+}
+
+void TImage::RenderPictureRow(int32_t y, uint32_t* out) const
+{
+    const TGraphic* graphic = picture_.Graphic();
+    graphic->RenderRow(y, out);
+    if (!transparent_ && !dynamic_cast<const TIcon*>(graphic))
+        for (int32_t x = 0; x < graphic->Width(); ++x)
+            out[x] |= 0xFF000000u;
 }
 
 // --- TShape --------------------------------------------------------------------

@@ -14,6 +14,7 @@ public:
     explicit TImage(TComponent* Owner);
 
     TPicture* Picture() { return &picture_; }
+    const TPicture* Picture() const { return &picture_; }
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool autoSize);
     bool Transparent() const { return transparent_; }
@@ -26,6 +27,9 @@ public:
     // What it shows: the picture's pixels, opaque unless Transparent (an
     // icon keeps its own mask); and a count that changes whenever they do.
     ArgbImage RenderPicture() const;
+    // Row `y` of that, into `out` (the picture's width); the picture must not
+    // be empty.
+    void RenderPictureRow(int32_t y, uint32_t* out) const;
     uint32_t PictureChanges() const { return pictureChanges_; }
 
 private:

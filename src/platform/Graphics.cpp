@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -262,8 +263,8 @@ TBitmap::TBitmap() = default;
 
 TBitmap::TBitmap(const TBitmap& other)
     : TGraphic(other), width_(other.width_), height_(other.height_),
-      pixelFormat_(other.pixelFormat_), palette_(other.palette_), pixels_(other.pixels_),
-      cells_(other.cells_)
+      pixelFormat_(other.pixelFormat_), palette_(other.palette_), entries_(other.entries_),
+      colors_(other.colors_), cells_(other.cells_)
 {
 }
 
@@ -271,6 +272,9 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::SetPixelFormat(TPixelFormat format)
 {
+    std::vector<TColor> colors(entries_.size() + colors_.size());
+    for (size_t i = 0; i < colors.size(); ++i)
+        colors[i] = ColorAt(i);
     pixelFormat_ = format;
     reduced_ = {};
     cells_ = nullptr;
@@ -286,8 +290,20 @@ void TBitmap::SetPixelFormat(TPixelFormat format)
         palette_.clear();
         break;
     }
-    for (TColor& pixel : pixels_)
-        pixel = Reduce(pixel);
+    StoreAll(colors);
+}
+
+void TBitmap::StoreAll(const std::vector<TColor>& colors)
+{
+    entries_.clear();
+    colors_.clear();
+    if (palette_.empty()) {
+        colors_ = colors;
+        return;
+    }
+    entries_.resize(colors.size());
+    for (size_t i = 0; i < colors.size(); ++i)
+        entries_[i] = NearestEntry(colors[i]);
 }
 
 void TBitmap::SetWidth(int32_t width)
@@ -305,12 +321,17 @@ void TBitmap::Resize(int32_t width, int32_t height)
     width = std::max(width, 0);
     height = std::max(height, 0);
     // New pixels are white, as a fresh bitmap is; old ones keep their place.
-    std::vector<TColor> pixels(size_t(width) * size_t(height), Reduce(clWhite));
-    for (int32_t y = 0; y < std::min(height, height_); ++y)
-        for (int32_t x = 0; x < std::min(width, width_); ++x)
-            pixels[size_t(y) * size_t(width) + size_t(x)] =
-                pixels_[size_t(y) * size_t(width_) + size_t(x)];
-    pixels_ = std::move(pixels);
+    const auto resized = [&](const auto& pixels, auto white) {
+        std::remove_cvref_t<decltype(pixels)> result(size_t(width) * size_t(height), white);
+        for (int32_t y = 0; y < std::min(height, height_); ++y)
+            std::copy_n(pixels.begin() + ptrdiff_t(y) * width_, std::min(width, width_),
+                        result.begin() + ptrdiff_t(y) * width);
+        return result;
+    };
+    if (palette_.empty())
+        colors_ = resized(colors_, clWhite);
+    else
+        entries_ = resized(entries_, NearestEntry(clWhite));
     width_ = width;
     height_ = height;
 }
@@ -322,45 +343,52 @@ TCanvas* TBitmap::Canvas()
     return canvas_.get();
 }
 
-TColor TBitmap::Reduce(TColor color) const
+uint8_t TBitmap::NearestEntry(TColor rgb) const
 {
-    color = ColorToRGB(color);
-    if (palette_.empty())
-        return color;
     if (cells_)
-        if (const int nearest = cells_->Nearest(color); nearest >= 0)
-            return palette_[size_t(nearest)];
-    ReducedColor& memo = reduced_[size_t((RedOf(color) ^ GreenOf(color) * 3 ^ BlueOf(color) * 5) & 0xFF)];
-    if (memo.from == color)
-        return memo.to;
-    TColor best = palette_.front();
+        if (const int nearest = cells_->Nearest(rgb); nearest >= 0)
+            return uint8_t(nearest);
+    ReducedColor& memo = reduced_[size_t((RedOf(rgb) ^ GreenOf(rgb) * 3 ^ BlueOf(rgb) * 5) & 0xFF)];
+    if (memo.from == rgb)
+        return memo.entry;
+    size_t best = 0;
     int32_t bestDistance = std::numeric_limits<int32_t>::max();
-    for (TColor entry : palette_) {
-        const int32_t dr = RedOf(entry) - RedOf(color);
-        const int32_t dg = GreenOf(entry) - GreenOf(color);
-        const int32_t db = BlueOf(entry) - BlueOf(color);
+    for (size_t i = 0; i < palette_.size(); ++i) {
+        const int32_t dr = RedOf(palette_[i]) - RedOf(rgb);
+        const int32_t dg = GreenOf(palette_[i]) - GreenOf(rgb);
+        const int32_t db = BlueOf(palette_[i]) - BlueOf(rgb);
         const int32_t distance = dr * dr + dg * dg + db * db;
         if (distance < bestDistance) {
             bestDistance = distance;
-            best = entry;
+            best = i;
         }
     }
-    memo = {color, best};
-    return best;
+    memo = {rgb, uint8_t(best)};
+    return uint8_t(best);
+}
+
+TColor TBitmap::ColorAt(size_t i) const
+{
+    return palette_.empty() ? colors_[i] : palette_[entries_[i]];
 }
 
 TColor TBitmap::Pixel(int32_t x, int32_t y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return -1;
-    return pixels_[size_t(y) * size_t(width_) + size_t(x)];
+    return ColorAt(size_t(y) * size_t(width_) + size_t(x));
 }
 
 void TBitmap::SetPixel(int32_t x, int32_t y, TColor color)
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
-    pixels_[size_t(y) * size_t(width_) + size_t(x)] = Reduce(color);
+    const size_t i = size_t(y) * size_t(width_) + size_t(x);
+    color = ColorToRGB(color);
+    if (palette_.empty())
+        colors_[i] = color;
+    else
+        entries_[i] = NearestEntry(color);
 }
 
 TColor TBitmap::TransparentColor() const
@@ -373,17 +401,105 @@ std::unique_ptr<TGraphic> TBitmap::Clone() const
     return std::make_unique<TBitmap>(*this);
 }
 
-ArgbImage TBitmap::Render() const
+void TBitmap::RenderRow(int32_t y, uint32_t* out) const
 {
-    ArgbImage image{width_, height_, {}};
-    image.pixels.resize(pixels_.size());
-    const bool masked = Transparent() && !Empty();
-    const TColor transparentColor = TransparentColor();
-    uint32_t* to = image.pixels.data();
-    for (const TColor pixel : pixels_)
-        *to++ = ArgbOf(pixel, masked && pixel == transparentColor ? 0 : 0xFF);
-    return image;
+    const int32_t width = width_;
+    const size_t first = size_t(y) * size_t(width);
+    const bool masked = Transparent();
+    const TColor transparentColor = masked ? TransparentColor() : 0;
+    if (palette_.empty()) {
+        const TColor* from = colors_.data() + first;
+        if (!masked) {
+            for (int32_t x = 0; x < width; ++x)
+                out[x] = ArgbOf(from[x]);
+            return;
+        }
+        for (int32_t x = 0; x < width; ++x)
+            out[x] = from[x] == transparentColor ? 0 : ArgbOf(from[x]);
+        return;
+    }
+    // Each entry as it is drawn, then one look-up a pixel (no pixel names an
+    // entry past the palette's end).
+    std::array<uint32_t, 256> drawn;
+    for (size_t i = 0; i < palette_.size(); ++i)
+        drawn[i] = masked && palette_[i] == transparentColor ? 0 : ArgbOf(palette_[i]);
+    const uint8_t* from = entries_.data() + first;
+    for (int32_t x = 0; x < width; ++x)
+        out[x] = drawn[from[x]];
 }
+
+namespace {
+
+// The rows top .. bottom of a bitmap's `pixels` (its palette entries or its
+// colours, `pitch` a row) drawn from `graphic` scaled into `rect`, each of
+// the columns given by its source column; `reduce` turns an RGB value into a
+// pixel. Everything the loops use is a local of their own: a pixel stored as
+// a byte may alias any other memory, which the compiler would otherwise load
+// again after every store.
+template <typename Pixel, typename Reduce>
+void DrawRows(const TRect& rect, const TGraphic& graphic, const std::vector<int32_t>& columns,
+              int32_t left, int32_t top, int32_t bottom, int32_t pitch, Pixel* pixels,
+              Reduce reduce)
+{
+    const int32_t sourceHeight = graphic.Height();
+    const int32_t height = rect.Height();
+    const int32_t count = int32_t(columns.size());
+    const int32_t* const column = columns.data();
+    // Drawn at its own width, a row's columns follow one another.
+    const bool unscaled = rect.Width() == graphic.Width();
+    std::vector<uint32_t> sourceRow(size_t(graphic.Width()));
+    const uint32_t* const from = sourceRow.data();
+    // A gray sprite's levels are reduced once each, before the first row.
+    std::array<Pixel, 256> byLevel{};
+    if (graphic.GrayRow(0))
+        for (size_t level = 0; level < byLevel.size(); ++level)
+            byLevel[level] = reduce(TColor(level * 0x010101u));
+    // Another sprite has few distinct colours too: each is reduced once, and
+    // remembered by the mix of its channels; most of a sprite is runs of one
+    // colour. An undrawn pixel's alpha is 0, so no drawn one matches an empty
+    // slot or the first run.
+    std::array<uint32_t, 256> memoArgb{};
+    std::array<Pixel, 256> memoReduced{};
+    uint32_t runArgb = 0;
+    Pixel runReduced{};
+    int64_t renderedRow = -1;
+    for (int32_t y = top; y < bottom; ++y) {
+        const int32_t sy = int32_t(int64_t(y - rect.Top) * sourceHeight / height);
+        Pixel* const to = pixels + size_t(y) * size_t(pitch) + size_t(left);
+        if (const uint8_t* const levels = graphic.GrayRow(sy)) {
+            if (unscaled) {
+                const uint8_t* const level = levels + column[0];
+                for (int32_t i = 0; i < count; ++i)
+                    to[i] = byLevel[level[i]];
+            } else {
+                for (int32_t i = 0; i < count; ++i)
+                    to[i] = byLevel[levels[column[i]]];
+            }
+            continue;
+        }
+        if (sy != renderedRow) {
+            graphic.RenderRow(sy, sourceRow.data());
+            renderedRow = sy;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            const uint32_t argb = from[column[i]];
+            if ((argb >> 24) == 0)
+                continue;
+            if (argb != runArgb) {
+                const size_t slot = (argb ^ argb >> 8 ^ argb >> 16) & 0xFF;
+                if (memoArgb[slot] != argb) {
+                    memoArgb[slot] = argb;
+                    memoReduced[slot] = reduce(ColorOfArgb(argb));
+                }
+                runArgb = argb;
+                runReduced = memoReduced[slot];
+            }
+            to[i] = runReduced;
+        }
+    }
+}
+
+}  // namespace
 
 // --- TCanvas -----------------------------------------------------------------
 
@@ -398,36 +514,29 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic* graphic)
     const int32_t bottom = std::min(rect.Bottom, bitmap_.height_);
     if (left >= right || top >= bottom)
         return;
-    const ArgbImage source = graphic->Render();
-    // Each column's source column, worked out once for all the rows.
+    const int32_t sourceWidth = graphic->Width();
+    // Each column's source column, worked out once for all the rows; each
+    // source row is rendered once, when the first row that shows it is drawn.
     std::vector<int32_t> columns(size_t(right - left));
     for (int32_t x = left; x < right; ++x)
-        columns[size_t(x - left)] = int32_t(int64_t(x - rect.Left) * source.width / rect.Width());
-    // A run of one colour, most of a sprite, is reduced once. No drawn pixel
-    // has alpha 0, so the first one always looks its colour up.
-    uint32_t lastArgb = 0;
-    TColor lastReduced = 0;
-    for (int32_t y = top; y < bottom; ++y) {
-        const int64_t sy = int64_t(y - rect.Top) * source.height / rect.Height();
-        const uint32_t* from = source.pixels.data() + size_t(sy) * size_t(source.width);
-        TColor* to = bitmap_.pixels_.data() + size_t(y) * size_t(bitmap_.width_);
-        for (int32_t x = left; x < right; ++x) {
-            const uint32_t argb = from[columns[size_t(x - left)]];
-            if ((argb >> 24) == 0)
-                continue;
-            if (argb != lastArgb) {
-                lastArgb = argb;
-                lastReduced = bitmap_.Reduce(ColorOfArgb(argb));
-            }
-            to[x] = lastReduced;
-        }
-    }
+        columns[size_t(x - left)] = int32_t(int64_t(x - rect.Left) * sourceWidth / rect.Width());
+    if (bitmap_.palette_.empty())
+        DrawRows(rect, *graphic, columns, left, top, bottom, bitmap_.width_, bitmap_.colors_.data(),
+                 [](TColor rgb) { return rgb; });
+    else
+        DrawRows(rect, *graphic, columns, left, top, bottom, bitmap_.width_,
+                 bitmap_.entries_.data(), [this](TColor rgb) { return bitmap_.NearestEntry(rgb); });
 }
 
-void TCanvas::Draw(int32_t x, int32_t y, const TGraphic* graphic)
+// --- TGraphic ----------------------------------------------------------------
+
+ArgbImage TGraphic::Render() const
 {
-    if (graphic)
-        StretchDraw(Rect(x, y, x + graphic->Width(), y + graphic->Height()), graphic);
+    ArgbImage image{Width(), Height(), {}};
+    image.pixels.resize(size_t(image.width) * size_t(image.height));
+    for (int32_t y = 0; y < image.height; ++y)
+        RenderRow(y, image.pixels.data() + size_t(y) * size_t(image.width));
+    return image;
 }
 
 // --- TPicture ----------------------------------------------------------------
@@ -468,6 +577,12 @@ TIcon::TIcon(const TIcon& other) : TGraphic(other), data_(other.data_), image_(o
 TIcon::~TIcon()
 {
     LiveIcons().erase(this);
+}
+
+void TIcon::RenderRow(int32_t y, uint32_t* out) const
+{
+    const auto row = image_.pixels.begin() + ptrdiff_t(y) * image_.width;
+    std::copy(row, row + image_.width, out);
 }
 
 HICON TIcon::Handle() const

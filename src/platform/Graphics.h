@@ -113,7 +113,8 @@ private:
 class TCanvas;
 
 // Straight (unpremultiplied) ARGB pixels, row by row: what a graphic looks
-// like when drawn. Alpha 0 is a pixel that is not drawn.
+// like when drawn. Alpha 0 is a pixel that is not drawn; the platform's own
+// graphics give such a pixel no colour either (0x00000000).
 struct ArgbImage {
     int32_t width = 0;
     int32_t height = 0;
@@ -130,7 +131,17 @@ public:
     virtual void SetTransparent(bool transparent) { transparent_ = transparent; }
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
     // The graphic as it is drawn: transparent pixels carry alpha 0.
-    virtual ArgbImage Render() const = 0;
+    virtual ArgbImage Render() const;
+    // Row `y` (0 <= y < Height()) of what Render() gives, into `out`, which
+    // holds Width() pixels: drawing a graphic a row at a time needs no copy
+    // of all of it.
+    virtual void RenderRow(int32_t y, uint32_t* out) const = 0;
+    // Whether a rendered pixel may be partly transparent (alpha neither 0
+    // nor 255): bitmaps and JPEG images draw a pixel or leave it.
+    virtual bool PartlyTransparent() const { return false; }
+    // Row `y` as gray levels, a byte a pixel, when the graphic is an opaque
+    // gray one; null otherwise.
+    virtual const uint8_t* GrayRow(int32_t) const { return nullptr; }
     // Reads the graphic from its file's bytes (a layout stores them after the
     // class name and a byte count).
     virtual void LoadFromData(std::span<const uint8_t> data) = 0;
@@ -175,7 +186,7 @@ public:
     const std::vector<TColor>& Palette() const { return palette_; }
 
     std::unique_ptr<TGraphic> Clone() const override;
-    ArgbImage Render() const override;
+    void RenderRow(int32_t y, uint32_t* out) const override;
     // An uncompressed BMP file of 1, 4, 8, 24 or 32 bits per pixel; raises
     // Exception for anything else, and the bitmap stays as it was.
     void LoadFromData(std::span<const uint8_t> data) override;
@@ -184,19 +195,26 @@ public:
 
 private:
     void Resize(int32_t width, int32_t height);
-    TColor Reduce(TColor color) const;
+    // The palette entry nearest to an RGB value (a palette format's).
+    uint8_t NearestEntry(TColor rgb) const;
+    TColor ColorAt(size_t index) const;
+    // Stores every pixel anew, row by row, as this format keeps them.
+    void StoreAll(const std::vector<TColor>& colors);
 
     int32_t width_ = 0;
     int32_t height_ = 0;
     TPixelFormat pixelFormat_ = pfDevice;
     std::vector<TColor> palette_;  // empty: direct colour
-    std::vector<TColor> pixels_;   // RGB values, already reduced
+    // A palette format keeps each pixel's palette entry (a palette has at
+    // most 256), a direct one its RGB value; the other is empty.
+    std::vector<uint8_t> entries_;
+    std::vector<TColor> colors_;
     // The search for the nearest palette colour is most of what drawing a
     // sprite costs, and a sprite has few distinct colours: remember the
     // latest answers.
     struct ReducedColor {
         TColor from = -1;
-        TColor to = 0;
+        uint8_t entry = 0;
     };
     mutable std::array<ReducedColor, 256> reduced_{};
     // The nearest entries of the 16-colour palette by cells of colour space,
@@ -236,6 +254,8 @@ public:
     int32_t Height() const override { return image_.height; }
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TIcon>(*this); }
     ArgbImage Render() const override { return image_; }
+    void RenderRow(int32_t y, uint32_t* out) const override;
+    bool PartlyTransparent() const override { return true; }
     // An icon file of uncompressed images; raises Exception for a file that
     // cannot be read, or whose chosen image is PNG-compressed, and the icon
     // stays as it was.

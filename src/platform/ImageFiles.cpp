@@ -397,6 +397,7 @@ void TBitmap::LoadFromData(std::span<const uint8_t> data)
     // A palette format keeps the file's own palette; 24 and 32 bits keep
     // every colour.
     if (!picture.palette.empty()) {
+        Resize(0, 0);  // none of the pixels may name an entry of the palette replaced here
         palette_.clear();
         reduced_ = {};
         cells_ = nullptr;

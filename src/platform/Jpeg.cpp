@@ -101,21 +101,16 @@ void TJPEGImage::LoadFromData(std::span<const uint8_t> jfif)
     samples_ = std::move(decoded.samples);
 }
 
-ArgbImage TJPEGImage::Render() const
+void TJPEGImage::RenderRow(int32_t y, uint32_t* out) const
 {
-    ArgbImage image{width_, height_, {}};
-    image.pixels.resize(size_t(width_) * size_t(height_));
-    const uint8_t* s = samples_.data();
+    const int32_t width = width_;
+    const uint8_t* s = samples_.data() + size_t(y) * size_t(width) * size_t(components_);
     if (components_ == 3) {
-        for (uint32_t& pixel : image.pixels) {
-            pixel = 0xFF000000u | uint32_t(s[0]) << 16 | uint32_t(s[1]) << 8 | s[2];
-            s += 3;
-        }
+        for (int32_t x = 0; x < width; ++x)
+            out[x] = 0xFF000000u | uint32_t(s[3 * x]) << 16 | uint32_t(s[3 * x + 1]) << 8 |
+                     s[3 * x + 2];
     } else {
-        for (uint32_t& pixel : image.pixels) {
-            pixel = 0xFF000000u | uint32_t(s[0]) * 0x010101u;
-            s += components_;
-        }
+        for (int32_t x = 0; x < width; ++x)
+            out[x] = 0xFF000000u | uint32_t(s[x]) * 0x010101u;
     }
-    return image;
 }

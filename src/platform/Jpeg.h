@@ -8,7 +8,11 @@ public:
     int32_t Width() const override { return width_; }
     int32_t Height() const override { return height_; }
     std::unique_ptr<TGraphic> Clone() const override { return std::make_unique<TJPEGImage>(*this); }
-    ArgbImage Render() const override;
+    void RenderRow(int32_t y, uint32_t* out) const override;
+    const uint8_t* GrayRow(int32_t y) const override
+    {
+        return components_ == 1 ? samples_.data() + size_t(y) * size_t(width_) : nullptr;
+    }
     // A JFIF file; a layout stores it after the class name and a byte count.
     void LoadFromData(std::span<const uint8_t> jfif) override;
 

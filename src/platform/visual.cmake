@@ -20,3 +20,9 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/User.cpp
 )
+# The pixel loops (drawing, rendering, decoding's conversions) are built for
+# the vector units: the default optimisation leaves most of them scalar.
+set_source_files_properties(
+  ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Jpeg.cpp
+  PROPERTIES COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3>")

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "Forms.h"
+#include "Jpeg.h"
 #include "StdCtrls.h"
 #include "Testing.h"
 
@@ -180,8 +184,31 @@ TEST(Bitmap, BmpFilesKeepTheirBitsPerPixelAndTheirOwnPalette)
         TPixelFormat format;
         size_t colours;  // in the palette
     };
-    for (const Case& c : {Case{1, pf1bit, 2}, Case{4, pf4bit, 16}, Case{8, pf8bit, 20},
-                          Case{24, pf24bit, 0}}) {
+    // What a 2 x 2 bitmap read from a file holds: the format, the file's
+    // palette in any order (a two-colour palette may come out with its
+    // entries swapped), and each pixel's colour.
+    const auto ExpectPicture = [](const TBitmap& bitmap, TPixelFormat format,
+                                  const std::vector<uint32_t>& palette, auto colourAt) {
+        EXPECT_EQ(bitmap.PixelFormat(), format);
+        std::vector<TColor> expectedPalette;
+        for (uint32_t entry : palette)
+            expectedPalette.push_back(ColorOfRgb(entry));
+        std::vector<TColor> kept = bitmap.Palette();
+        std::sort(kept.begin(), kept.end());
+        std::sort(expectedPalette.begin(), expectedPalette.end());
+        EXPECT_EQ(kept, expectedPalette);
+        ASSERT_EQ(bitmap.Width(), 2);
+        ASSERT_EQ(bitmap.Height(), 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                EXPECT_EQ(bitmap.Pixel(x, y), colourAt(x, y)) << x << ", " << y;
+    };
+    TBitmap used;
+    used.SetPixelFormat(pf24bit);
+    used.SetWidth(3);
+    used.SetHeight(5);
+    for (const Case& c : {Case{8, pf8bit, 20}, Case{1, pf1bit, 2}, Case{4, pf4bit, 16},
+                          Case{24, pf24bit, 0}, Case{8, pf8bit, 7}, Case{1, pf1bit, 2}}) {
         SCOPED_TRACE(c.bits);
         std::vector<uint32_t> palette;
         for (size_t i = 0; i < c.colours; ++i)
@@ -193,26 +220,17 @@ TEST(Bitmap, BmpFilesKeepTheirBitsPerPixelAndTheirOwnPalette)
         if (c.bits == 24)
             pixels = {0x112233, 0xA0B0C0, 0x000000, 0xFFFFFF};
         const std::vector<uint8_t> file = BmpFile(c.bits, 2, 2, palette, pixels);
-        TBitmap bitmap;
-        bitmap.LoadFromData(file);
-        EXPECT_EQ(bitmap.PixelFormat(), c.format);
-        // The file's colours, in any order: a two-colour palette may come
-        // out with its entries swapped.
-        std::vector<TColor> expectedPalette;
-        for (uint32_t entry : palette)
-            expectedPalette.push_back(ColorOfRgb(entry));
-        std::vector<TColor> kept = bitmap.Palette();
-        std::sort(kept.begin(), kept.end());
-        std::sort(expectedPalette.begin(), expectedPalette.end());
-        EXPECT_EQ(kept, expectedPalette);
-        ASSERT_EQ(bitmap.Width(), 2);
-        ASSERT_EQ(bitmap.Height(), 2);
-        for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x) {
+        // The file read into a new bitmap, and into one that held the
+        // case before it, another format with another palette: the same.
+        TBitmap fresh;
+        for (TBitmap* bitmap : {&fresh, &used}) {
+            SCOPED_TRACE(bitmap == &used ? "reused" : "new");
+            bitmap->LoadFromData(file);
+            ExpectPicture(*bitmap, c.format, palette, [&](int x, int y) {
                 const uint32_t pixel = pixels[size_t(y * 2 + x)];
-                EXPECT_EQ(bitmap.Pixel(x, y), ColorOfRgb(c.bits == 24 ? pixel : palette[pixel]))
-                    << x << ", " << y;
-            }
+                return ColorOfRgb(c.bits == 24 ? pixel : palette[pixel]);
+            });
+        }
     }
 }
 
@@ -322,6 +340,77 @@ TEST(Canvas, StretchDrawScalesByNearestPixelAndKeepsWhatIsTransparent)
     EXPECT_EQ(target.Pixel(1, 1), clRed);
     EXPECT_EQ(target.Pixel(2, 0), clBlue);
     EXPECT_EQ(target.Pixel(3, 1), clBlue);
+}
+
+// What StretchDraw must leave, pixel by pixel: the source pixel nearest to
+// each target pixel of the rectangle that lies on the bitmap, reduced as
+// SetPixel reduces it; the rest as it was, and so are the source's undrawn
+// pixels.
+TBitmap DrawnPixelByPixel(const TBitmap& target, const TRect& rect, const TGraphic& source)
+{
+    TBitmap expected(target);
+    const ArgbImage pixels = source.Render();
+    for (int32_t y = std::max(rect.Top, 0); y < std::min(rect.Bottom, target.Height()); ++y)
+        for (int32_t x = std::max(rect.Left, 0); x < std::min(rect.Right, target.Width()); ++x) {
+            const uint32_t argb = pixels.At((x - rect.Left) * pixels.width / rect.Width(),
+                                            (y - rect.Top) * pixels.height / rect.Height());
+            if (argb >> 24)
+                expected.SetPixel(x, y, TColor((argb >> 16) & 0xFF) | TColor(argb & 0xFF00) |
+                                            TColor(argb & 0xFF) << 16);
+        }
+    return expected;
+}
+
+TEST(Canvas, StretchDrawKeepsToTheTargetsPaletteForGrayAndColouredSources)
+{
+    std::ifstream file(NOCTA_SPRITE_DIR "/sheep5_leap.jpg", std::ios::binary);
+    TJPEGImage sprite;  // gray, 400 x 400
+    sprite.LoadFromData(std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
+                                             std::istreambuf_iterator<char>()));
+    ASSERT_EQ(sprite.Components(), 1);
+    // Colours of every kind, a third of them the bottom-left one, which a
+    // transparent source leaves undrawn.
+    TBitmap coloured;
+    coloured.SetPixelFormat(pf24bit);
+    coloured.SetWidth(37);
+    coloured.SetHeight(23);
+    std::mt19937 random(7);
+    for (int32_t y = 0; y < coloured.Height(); ++y)
+        for (int32_t x = 0; x < coloured.Width(); ++x)
+            coloured.SetPixel(x, y, random() % 3 ? TColor(random() & 0xFFFFFF) : 0x123456);
+    coloured.SetPixel(0, coloured.Height() - 1, 0x123456);
+    TBitmap transparent(coloured);
+    transparent.SetTransparent(true);
+
+    struct Case {
+        const char* name;
+        const TGraphic* source;
+        TRect rect;
+    };
+    for (const Case& c : {Case{"sprite at its size", &sprite, Rect(0, 0, 400, 400)},
+                          Case{"sprite shrunk, partly off", &sprite, Rect(-30, 50, 170, 330)},
+                          Case{"sprite at its size, partly off", &sprite, Rect(-30, 20, 370, 420)},
+                          Case{"sprite grown", &sprite, Rect(10, 0, 410, 630)},
+                          Case{"colours grown", &coloured, Rect(5, 7, 300, 250)},
+                          Case{"colours at their size", &coloured, Rect(0, 0, 37, 23)},
+                          Case{"transparent colours", &transparent, Rect(-3, -2, 390, 410)}}) {
+        for (const TPixelFormat format : {pf4bit, pf1bit, pf24bit}) {
+            SCOPED_TRACE(std::string(c.name) + ", format " + std::to_string(int(format)));
+            TBitmap target;
+            target.SetPixelFormat(format);
+            target.SetWidth(400);
+            target.SetHeight(400);
+            for (int32_t y = 0; y < 400; ++y)
+                target.SetPixel(y, y, clRed);  // something a drawing must keep or cover
+            const TBitmap expected = DrawnPixelByPixel(target, c.rect, *c.source);
+            target.Canvas()->StretchDraw(c.rect, c.source);
+            int32_t differences = 0;
+            for (int32_t y = 0; y < 400; ++y)
+                for (int32_t x = 0; x < 400; ++x)
+                    differences += target.Pixel(x, y) != expected.Pixel(x, y);
+            EXPECT_EQ(differences, 0);
+        }
+    }
 }
 
 }  // namespace

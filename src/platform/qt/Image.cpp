@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -10,20 +11,55 @@
 
 namespace platform {
 
-// Premultiplied, the form the window's backing store draws without a
-// conversion (Qt would hand a conversion of this size to worker threads).
+namespace {
+
+// Straight ARGB to premultiplied in place.
+void PremultiplyRow(uint32_t* pixels, int32_t width)
+{
+    for (int32_t x = 0; x < width; ++x)
+        if (const uint32_t alpha = pixels[x] >> 24; alpha != 0xFF)
+            pixels[x] = alpha == 0 ? 0 : qPremultiply(pixels[x]);
+}
+
+// Fills `image` with rows rendered straight into it, made anew only when its
+// size changes: premultiplied, the form the window's backing store draws
+// without a conversion (Qt would hand a conversion of this size to worker
+// threads). Pixels known to be opaque or undrawn (0) are the same either way.
+void RenderPremultiplied(QImage& image, int32_t width, int32_t height, bool partlyTransparent,
+                         const std::function<void(int32_t y, uint32_t* out)>& renderRow)
+{
+    if (image.width() != width || image.height() != height || !image.isDetached() ||
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int32_t y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        renderRow(y, row);
+        if (partlyTransparent)
+            PremultiplyRow(row, width);
+    }
+}
+
+// What an image shows, rendered into `into`; a null image when it shows
+// nothing.
+void RenderPicture(const TImage& image, QImage& into)
+{
+    const TGraphic* graphic = image.Picture()->Graphic();
+    if (!graphic || graphic->Empty()) {
+        into = QImage();
+        return;
+    }
+    RenderPremultiplied(into, graphic->Width(), graphic->Height(), graphic->PartlyTransparent(),
+                        [&image](int32_t y, uint32_t* out) { image.RenderPictureRow(y, out); });
+}
+
+}  // namespace
+
 QImage QImageOf(const ArgbImage& image)
 {
-    QImage result(image.width, image.height, QImage::Format_ARGB32_Premultiplied);
-    for (int32_t y = 0; y < image.height; ++y) {
-        const uint32_t* from = image.pixels.data() + size_t(y) * size_t(image.width);
-        auto* to = reinterpret_cast<uint32_t*>(result.scanLine(y));
-        for (int32_t x = 0; x < image.width; ++x) {
-            // Bitmaps and sprites are all opaque or all transparent pixels.
-            const uint32_t alpha = from[x] >> 24;
-            to[x] = alpha == 0xFF ? from[x] : alpha == 0 ? 0 : qPremultiply(from[x]);
-        }
-    }
+    QImage result;
+    RenderPremultiplied(result, image.width, image.height, true, [&image](int32_t y, uint32_t* out) {
+        std::copy_n(image.pixels.data() + size_t(y) * size_t(image.width), image.width, out);
+    });
     return result;
 }
 
@@ -53,8 +89,7 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeImagePeer(TImage& image)
     };
     widget->paint = [&image, cache = std::make_shared<Cache>()](QPainter& painter) {
         if (cache->changes != image.PictureChanges()) {
-            const ArgbImage rendered = image.RenderPicture();
-            cache->image = rendered.pixels.empty() ? QImage() : QImageOf(rendered);
+            RenderPicture(image, cache->image);
             cache->changes = image.PictureChanges();
         }
         if (cache->image.isNull())

@@ -16,6 +16,8 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/User.cpp
 )
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/Image.cpp
+  PROPERTIES COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3>")  # its pixel loops, as visual.cmake's
 set_target_properties(nocta_platform PROPERTIES AUTOMOC OFF)
 target_link_libraries(nocta_platform PRIVATE Qt6::Widgets)
 find_package(PkgConfig REQUIRED)
