@@ -4,6 +4,7 @@
 // Nocta's start-up, memory and CPU can be set beside what Qt itself costs.
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -15,6 +16,10 @@ int main(int argc, char** argv)
     palette.setColor(QPalette::Window, Qt::white);
     window.setPalette(palette);
     window.setAutoFillBackground(true);
+    // Full screen with or without a window manager: bench/run's X servers
+    // have none, and a window that only asks for full screen keeps its first
+    // size there, a third of the screen's pixels.
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
     window.showFullScreen();
     return application.exec();
 }
