@@ -35,7 +35,9 @@ class WindowPeer;
 // What every peer of this backend is.
 class Peer : public ControlPeer {
 public:
-    explicit Peer(TControl& control) : control_(control) {}
+    // The first control's peer starts the backend: its windows, and the boxes
+    // that show the program's errors from then on.
+    explicit Peer(TControl& control) : control_(control) { backend::Start(); }
     TControl& Control() const { return control_; }
     Painter paint;
 
