@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "Backend.h"
 
@@ -60,8 +61,25 @@ void TControl::StoreBounds(int32_t left, int32_t top, int32_t width, int32_t hei
     height_ = std::max(height, 0);
 }
 
+void TControl::SetBoundsKeeping(int32_t left, int32_t top, int32_t width, int32_t height,
+                                uint8_t keep)
+{
+    const uint8_t kept = deferred_ & keep;
+    SetBounds(left, top, width, height);
+    deferred_ |= kept;
+}
+
+void TControl::SettleDeferredSize()
+{
+    const uint8_t deferred = std::exchange(deferred_, 0);
+    const TPoint size = MeasureDeferredSize();
+    SetBounds(left_, top_, deferred & kDeferredWidth ? size.X : width_,
+              deferred & kDeferredHeight ? size.Y : height_);
+}
+
 void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 {
+    deferred_ = 0;
     StoreBounds(left, top, width, height);
     const TPoint scrolled = parent_ ? parent_->ScrollPosition() : TPoint{};
     if (peer_)

@@ -31,13 +31,34 @@ public:
 
     int32_t Left() const { return left_; }
     int32_t Top() const { return top_; }
-    int32_t Width() const { return width_; }
-    int32_t Height() const { return height_; }
-    void SetLeft(int32_t left) { SetBounds(left, top_, width_, height_); }
-    void SetTop(int32_t top) { SetBounds(left_, top, width_, height_); }
-    void SetWidth(int32_t width) { SetBounds(left_, top_, width, height_); }
-    void SetHeight(int32_t height) { SetBounds(left_, top_, width_, height); }
+    int32_t Width() const
+    {
+        SettleSize();
+        return width_;
+    }
+    int32_t Height() const
+    {
+        SettleSize();
+        return height_;
+    }
+    void SetLeft(int32_t left) { SetBoundsKeeping(left, top_, width_, height_, kDeferredSize); }
+    void SetTop(int32_t top) { SetBoundsKeeping(left_, top, width_, height_, kDeferredSize); }
+    void SetWidth(int32_t width) { SetBoundsKeeping(left_, top_, width, height_, kDeferredHeight); }
+    void SetHeight(int32_t height) { SetBoundsKeeping(left_, top_, width_, height, kDeferredWidth); }
+    // Explicit bounds: a deferred size (DeferSize) gives way to them.
     virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+
+    // Whether a size the control put off is still to be worked out, and
+    // whether the control as it stands shows nothing at all, so that it can
+    // be painted without it.
+    bool SizeDeferred() const { return deferred_ != 0; }
+    virtual bool PaintsNothing() const { return !Visible(); }
+    // Works a deferred size out now; Width and Height do so themselves.
+    void SettleSize() const
+    {
+        if (deferred_ != 0)
+            const_cast<TControl*>(this)->SettleDeferredSize();
+    }
 
     bool Visible() const { return visible_; }
     virtual void SetVisible(bool visible);
@@ -56,6 +77,7 @@ public:
 
     // The control's font; with ParentFont a copy of the parent's.
     TFont* Font() { return &font_; }
+    const TFont* Font() const { return &font_; }
     bool ParentFont() const { return parentFont_; }
     void SetParentFont(bool parentFont);
 
@@ -95,9 +117,28 @@ protected:
     virtual void FontChanged();
     virtual void ColorChanged();
 
+    // A size the control works out only once someone needs it: what working
+    // it out costs may be better spent later (a label's measure loads its
+    // font). Until then the control keeps its bounds as they were, and
+    // Width, Height and SettleSize work it out. Bounds set meanwhile win
+    // over it where they give a width or a height, as they would have won
+    // over a size worked out at once.
+    void DeferSize() { deferred_ = kDeferredSize; }
+    // Works the size out: MeasureDeferredSize gives it, and of it the width
+    // and the height that are still deferred are taken.
+    virtual TPoint MeasureDeferredSize() const { return {width_, height_}; }
+
     std::unique_ptr<platform::ControlPeer, platform::ControlPeerDeleter> peer_;
 
 private:
+    static constexpr uint8_t kDeferredWidth = 1;
+    static constexpr uint8_t kDeferredHeight = 2;
+    static constexpr uint8_t kDeferredSize = kDeferredWidth | kDeferredHeight;
+    // SetBounds, after which the deferred parts named by `keep` stay deferred.
+    void SetBoundsKeeping(int32_t left, int32_t top, int32_t width, int32_t height, uint8_t keep);
+    void SettleDeferredSize();
+
+    uint8_t deferred_ = 0;
     TWinControl* parent_ = nullptr;
     int32_t left_ = 0;
     int32_t top_ = 0;

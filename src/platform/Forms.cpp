@@ -194,6 +194,19 @@ void TForm::PlaceControls()
                                        control->Height());
 }
 
+void TForm::SettleDeferredSizes(Settling which)
+{
+    std::function<void(const TWinControl&)> settle = [&](const TWinControl& parent) {
+        for (const TControl* control : parent.Controls()) {
+            if (control->SizeDeferred() && (which == Settling::All || !control->PaintsNothing()))
+                control->SettleSize();
+            if (const auto* children = dynamic_cast<const TWinControl*>(control))
+                settle(*children);
+        }
+    };
+    settle(*this);
+}
+
 void TForm::ControlFocused(TControl& control)
 {
     if (!autoScroll_ || &control == this)

@@ -128,6 +128,11 @@ public:
     void ClientResized(int32_t width, int32_t height);
     // A control of the form took the focus: scrolled into view.
     void ControlFocused(TControl& control);
+    // The sizes its controls put off (TControl::DeferSize), worked out: before
+    // the form is painted those of the controls that show something, before
+    // pointer input is routed to them all.
+    enum class Settling { ForPainting, All };
+    void SettleDeferredSizes(Settling which);
 
 protected:
     TPoint ScrollPosition() const override { return scrollPosition_; }

@@ -29,6 +29,10 @@ TLabel::TLabel(TComponent* Owner) : TGraphicControl(Owner, platform::backend::Ma
 
 void TLabel::SetAutoSize(bool autoSize)
 {
+    // A size measured for the caption it has now: it stays when the caption
+    // changes later.
+    if (!autoSize)
+        SettleSize();
     autoSize_ = autoSize;
     AdjustSize();
 }
@@ -53,10 +57,35 @@ void TLabel::FontChanged()
 
 void TLabel::AdjustSize()
 {
-    if (!autoSize_)
-        return;
-    const TPoint size = platform::LayOutLabelText(*Font(), Caption(), nullptr);
-    SetBounds(Left(), Top(), size.X, size.Y);
+    if (autoSize_)
+        DeferSize();
+}
+
+TPoint TLabel::MeasureDeferredSize() const
+{
+    return platform::LayOutLabelText(*Font(), Caption(), nullptr);
+}
+
+bool TLabel::PaintsNothing() const
+{
+    if (!Visible())
+        return true;
+    if (Caption().find_first_not_of(" \t\n") != String::npos)
+        return false;
+    if (Transparent())
+        return true;
+    // Only its background, in the colour of the form it lies on, with no
+    // control beneath it.
+    const auto* form = dynamic_cast<const TForm*>(Parent());
+    if (!form || ColorToRGB(Color()) != ColorToRGB(form->Color()))
+        return false;
+    for (const TControl* sibling : form->Controls()) {
+        if (sibling == this)
+            break;
+        if (sibling->Visible())
+            return false;
+    }
+    return true;
 }
 
 // --- TGroupBox ------------------------------------------------------------------

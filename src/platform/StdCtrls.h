@@ -19,12 +19,17 @@ public:
     void SetTransparent(bool transparent);
 
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
+    // Nothing shows of a caption of blanks on the form's own background.
+    bool PaintsNothing() const override;
 
 protected:
     void CaptionChanged() override;
     void FontChanged() override;
+    TPoint MeasureDeferredSize() const override;
 
 private:
+    // The size follows the caption and the font; it is measured when it is
+    // first needed, since the first measure of a font loads it.
     void AdjustSize();
 
     bool autoSize_ = true;

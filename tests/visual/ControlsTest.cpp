@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -67,6 +68,59 @@ TEST_F(LabelTest, SizeFollowsCaptionAndFontAtOnceAlsoWhileHidden)
     label.SetCaption("");
     EXPECT_EQ(label.Width(), platform::testing::TextWidth(font(), " ")) << "empty keeps a blank";
     EXPECT_GT(label.Height(), 0);
+}
+
+// A label measures its caption only once its size is needed (the first
+// measure of a font loads it): the size it then has is the one it would have
+// had, measured at every change. Bounds set meanwhile win where they give a
+// width or a height, as they win over a measured size.
+TEST(Label, ASizeMeasuredWhenFirstNeededIsTheOneMeasuredAtEveryChange)
+{
+    using Step = std::function<void(TLabel&)>;
+    const Step caption = [](TLabel& l) { l.SetCaption("ひつじが 12 匹"); };
+    const Step otherCaption = [](TLabel& l) { l.SetCaption("x"); };
+    const Step biggerFont = [](TLabel& l) { l.Font()->SetSize(30); };
+    const Step moved = [](TLabel& l) {
+        l.SetTop(40);
+        l.SetLeft(7);
+    };
+    const Step width = [](TLabel& l) { l.SetWidth(300); };
+    const Step height = [](TLabel& l) { l.SetHeight(3); };
+    const Step bounds = [](TLabel& l) { l.SetBounds(1, 2, 3, 4); };
+    const Step fixedSize = [](TLabel& l) { l.SetAutoSize(false); };
+    TLabel label(nullptr);
+    caption(label);
+    EXPECT_TRUE(label.SizeDeferred());
+    EXPECT_GT(label.Width(), 0);
+    EXPECT_FALSE(label.SizeDeferred());
+
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    for (const Case& c : {Case{"caption, moved", {caption, moved}},
+                          Case{"caption, width", {caption, width}},
+                          Case{"caption, height", {caption, height}},
+                          Case{"caption, width, height", {caption, width, height}},
+                          Case{"width, then caption", {width, caption}},
+                          Case{"caption, height, font", {caption, height, biggerFont}},
+                          Case{"caption, bounds", {caption, bounds}},
+                          Case{"caption, fixed, another caption", {caption, fixedSize, otherCaption}},
+                          Case{"caption, width, fixed, another caption, moved",
+                               {caption, width, fixedSize, otherCaption, moved}}}) {
+        SCOPED_TRACE(c.name);
+        TLabel atOnce(nullptr);
+        TLabel later(nullptr);
+        for (const Step& step : c.steps) {
+            step(atOnce);
+            EXPECT_GT(atOnce.Width() + atOnce.Height(), 0);  // measured now
+            step(later);
+        }
+        EXPECT_EQ(later.Height(), atOnce.Height());
+        EXPECT_EQ(later.Width(), atOnce.Width());
+        EXPECT_EQ(later.Left(), atOnce.Left());
+        EXPECT_EQ(later.Top(), atOnce.Top());
+    }
 }
 
 TEST_F(LabelTest, LinesBreakAtLineFeedsAndTabsReachTheNextStop)

@@ -194,6 +194,47 @@ TEST_F(FormInputTest, AHiddenLabelDrawsNothingAndLetsClicksThroughToTheForm)
     }
 }
 
+// A label whose caption shows nothing (blanks on the form's own colour, with
+// nothing beneath it) is painted without being measured, as the saver's
+// caption is before its first count; the pointer finds it where its measure
+// puts it, and a caption that shows is measured before it is painted.
+TEST_F(FormInputTest, ALabelThatShowsNothingIsMeasuredOnlyOnceThePointerOrAPaintNeedsIt)
+{
+    TForm& form = MakeForm();
+    form.SetColor(clWhite);
+    auto* label = new TLabel(&form);
+    label->SetParent(&form);
+    label->SetBounds(20, 20, 100, 40);
+    label->SetCaption(" ");  // a blank's width, a line's height
+    label->Font()->SetColor(clBlack);
+    int formClicks = 0;
+    int labelClicks = 0;
+    form.OnClick = [&](TObject*) { ++formClicks; };
+    label->OnClick = [&](TObject*) { ++labelClicks; };
+    form.Show();
+    Application->ProcessMessages();
+    EXPECT_TRUE(label->SizeDeferred());
+
+    // Inside the bounds it had, outside those of its caption.
+    platform::testing::Click(form, 20 + 80, 20 + 30, TMouseButton::mbLeft);
+    EXPECT_FALSE(label->SizeDeferred());
+    EXPECT_LT(label->Width(), 80);
+    EXPECT_EQ(formClicks, 1);
+    EXPECT_EQ(labelClicks, 0);
+    platform::testing::Click(form, 21, 21, TMouseButton::mbLeft);
+    EXPECT_EQ(labelClicks, 1);
+
+    label->SetCaption("羊羊羊羊羊羊");
+    Application->ProcessMessages();
+    EXPECT_FALSE(label->SizeDeferred());
+    const ArgbImage shot = platform::testing::Grab(form);
+    int drawn = 0;
+    for (int32_t y = 20; y < 20 + label->Height(); ++y)
+        for (int32_t x = 20; x < 20 + label->Width(); ++x)
+            drawn += (shot.At(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+    EXPECT_GT(drawn, 20) << "its text";
+}
+
 // A click and a move that come in one batch both ask the main form to close;
 // the first close ends the application and the second runs no handler again
 // (the saver would count its run twice). Another form closes each time.

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QWindow>
 
 #include "Desktop.h"
 #include "FormRules.h"
@@ -229,6 +230,28 @@ void FormWidget::keyReleaseEvent(QKeyEvent* event)
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    // Sizes the form's controls put off are worked out before the toolkit
+    // paints the window or routes the pointer to the control under it.
+    switch (event->type()) {
+    case QEvent::UpdateRequest:
+        if (watched == this)
+            form_.SettleDeferredSizes(TForm::Settling::ForPainting);
+        return false;
+    case QEvent::Expose:
+        if (watched == windowHandle())
+            form_.SettleDeferredSizes(TForm::Settling::ForPainting);
+        return false;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+        if (watched == windowHandle())
+            form_.SettleDeferredSizes(TForm::Settling::All);
+        return false;
+    default:
+        break;
+    }
     if (event->type() == QEvent::FocusIn) {
         if (auto* widget = dynamic_cast<ControlWidget*>(watched);
             widget && widget != this && widget->window() == this)

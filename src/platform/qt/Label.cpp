@@ -13,6 +13,8 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
     auto* widget = new ControlWidget(label);
     widget->SetWindowless();
     widget->paint = [&label](QPainter& painter) {
+        if (label.PaintsNothing())
+            return;  // and its font need not be loaded for it
         if (!label.Transparent())
             painter.fillRect(0, 0, label.Width(), label.Height(), QColorOf(label.Color()));
         painter.setFont(QFontOf(*label.Font()));

@@ -153,6 +153,7 @@ void SetPumpObserver(std::function<void()> observer)
 
 ArgbImage Grab(TForm& form)
 {
+    form.SettleDeferredSizes(TForm::Settling::ForPainting);
     return ArgbOf(WindowWidget(form).grab().toImage());
 }
 

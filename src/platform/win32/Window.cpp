@@ -26,6 +26,17 @@ HINSTANCE instance = nullptr;
 HWND applicationWindow = nullptr;
 HWND parkingWindow = nullptr;
 
+// Works out the sizes the controls of `control`'s form put off, before the
+// window paints them or finds the control under the pointer.
+void SettleDeferredSizes(TControl& control, TForm::Settling which)
+{
+    for (TControl* c = &control; c; c = c->Parent())
+        if (auto* form = dynamic_cast<TForm*>(c)) {
+            form->SettleDeferredSizes(which);
+            return;
+        }
+}
+
 // Windows made before their control has a parent wait in a hidden window.
 HWND ParkingWindow()
 {
@@ -341,6 +352,7 @@ TControl* WindowPeer::ControlAt(POINT point, POINT& local) const
 
 void WindowPeer::Mouse(UINT message, WPARAM, LPARAM lParam)
 {
+    SettleDeferredSizes(control_, TForm::Settling::All);
     const POINT point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     POINT local{};
     TControl* target = pressed_ ? pressed_ : ControlAt(point, local);
@@ -397,6 +409,7 @@ void WindowPeer::Mouse(UINT message, WPARAM, LPARAM lParam)
 
 void WindowPeer::Paint()
 {
+    SettleDeferredSizes(control_, TForm::Settling::ForPainting);
     PAINTSTRUCT update{};
     HDC screen = BeginPaint(window_, &update);
     RECT client{};
