@@ -13,12 +13,14 @@
 namespace platform {
 namespace {
 
-// Long enough that a busy GUI thread or a sound server's scheduling does not
-// starve the device, short enough that drain returns promptly after the clip.
-constexpr unsigned kLatencyMicroseconds = 100'000;
-// Written in pieces of about this length, so that a request to end the
-// program stops a clip within one piece.
-constexpr uint32_t kPieceMilliseconds = 50;
+// A long buffer: the program wakes about once a period while a clip plays (a
+// quarter of the buffer), and a sound server's plugin once per request of its
+// own, so the fewer the better for a program that runs all night. Drain still
+// returns when the clip has played: the timing is the clip's.
+constexpr unsigned kLatencyMicroseconds = 500'000;
+// Written in pieces of about a period, so that a request to end the program
+// stops a clip within one piece.
+constexpr uint32_t kPieceMilliseconds = 125;
 // Underruns and suspends are recovered from; a device that fails this often in
 // a row is given up on rather than retried for ever.
 constexpr int kMaxRecoveries = 8;
