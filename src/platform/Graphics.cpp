@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <type_traits>
@@ -424,7 +425,18 @@ void TBitmap::RenderRow(int32_t y, uint32_t* out) const
     for (size_t i = 0; i < palette_.size(); ++i)
         drawn[i] = masked && palette_[i] == transparentColor ? 0 : ArgbOf(palette_[i]);
     const uint8_t* from = entries_.data() + first;
-    for (int32_t x = 0; x < width; ++x)
+    int32_t x = 0;
+    // Eight pixels of one entry in a row, most of a sprite's frame: one look-up.
+    for (; x + 8 <= width; x += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, from + x, sizeof eight);
+        if (eight == (eight & 0xFF) * 0x0101010101010101u)
+            std::fill_n(out + x, 8, drawn[eight & 0xFF]);
+        else
+            for (int32_t k = x; k < x + 8; ++k)
+                out[k] = drawn[from[k]];
+    }
+    for (; x < width; ++x)
         out[x] = drawn[from[x]];
 }
 
@@ -469,7 +481,24 @@ void DrawRows(const TRect& rect, const TGraphic& graphic, const std::vector<int3
         if (const uint8_t* const levels = graphic.GrayRow(sy)) {
             if (unscaled) {
                 const uint8_t* const level = levels + column[0];
-                for (int32_t i = 0; i < count; ++i)
+                int32_t i = 0;
+                if constexpr (sizeof(Pixel) == 1) {
+                    // Most of a sprite is eight pixels of one level in a row
+                    // (its background): one look-up and one store for them.
+                    for (; i + 8 <= count; i += 8) {
+                        uint64_t eight;
+                        std::memcpy(&eight, level + i, sizeof eight);
+                        if (eight != (eight & 0xFF) * 0x0101010101010101u)
+                            for (int32_t k = i; k < i + 8; ++k)
+                                to[k] = byLevel[level[k]];
+                        else {
+                            const uint64_t same =
+                                uint64_t(uint8_t(byLevel[eight & 0xFF])) * 0x0101010101010101u;
+                            std::memcpy(to + i, &same, sizeof same);
+                        }
+                    }
+                }
+                for (; i < count; ++i)
                     to[i] = byLevel[level[i]];
             } else {
                 for (int32_t i = 0; i < count; ++i)

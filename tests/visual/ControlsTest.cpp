@@ -185,6 +185,44 @@ TEST(Bitmap, TransparentBitmapLeavesItsBottomLeftColourUndrawn)
     EXPECT_EQ(bitmap.Render().At(0, 0), 0xFF000000u);
 }
 
+// Rendered, every pixel is its colour, opaque, or nothing (0) where a
+// transparent bitmap has its bottom-left colour: in rows of one colour and in
+// rows of many, at any width.
+TEST(Bitmap, RendersEachPixelAsItsColourOrAsNothing)
+{
+    std::mt19937 random(3);
+    for (const int32_t width : {1, 7, 8, 37, 400}) {
+        for (const bool transparent : {false, true}) {
+            SCOPED_TRACE(std::to_string(width) + (transparent ? " transparent" : " opaque"));
+            TBitmap bitmap;
+            bitmap.SetPixelFormat(pf4bit);
+            bitmap.SetWidth(width);
+            bitmap.SetHeight(4);
+            const auto& palette = TBitmap::StandardPalette16();
+            for (int32_t x = 0; x < width; ++x) {
+                bitmap.SetPixel(x, 0, palette[size_t(random() % 16)]);  // many colours
+                bitmap.SetPixel(x, 1, x < width / 2 ? clNavy : clYellow);  // two runs
+                bitmap.SetPixel(x, 2, (x / 3) % 2 ? clBlack : clWhite);  // short runs
+            }
+            bitmap.SetTransparent(transparent);
+            const ArgbImage image = bitmap.Render();
+            const TColor undrawn = bitmap.TransparentColor();
+            int32_t wrong = 0;
+            for (int32_t y = 0; y < 4; ++y)
+                for (int32_t x = 0; x < width; ++x) {
+                    const TColor c = bitmap.Pixel(x, y);
+                    const uint32_t expected =
+                        transparent && c == undrawn
+                            ? 0u
+                            : 0xFF000000u | uint32_t(c & 0xFF) << 16 | uint32_t(c & 0xFF00) |
+                                  uint32_t(c >> 16 & 0xFF);
+                    wrong += image.At(x, y) != expected;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 // A BMP file of `bits` per pixel, `width` x `height`: with `palette`
 // (0x00RRGGBB entries) `pixels` are indices into it, without one colours.
 std::vector<uint8_t> BmpFile(int bits, int width, int height, const std::vector<uint32_t>& palette,
