@@ -54,11 +54,8 @@ ArgbImage TImage::RenderPicture() const
     const TGraphic* graphic = picture_.Graphic();
     if (!graphic || graphic->Empty())
         return {};
-    ArgbImage image{graphic->Width(), graphic->Height(), {}};
-    image.pixels.resize(size_t(image.width) * size_t(image.height));
-    for (int32_t y = 0; y < image.height; ++y)
-        RenderPictureRow(y, image.pixels.data() + size_t(y) * size_t(image.width));
-    return image;
+    return platform::RenderRows(graphic->Width(), graphic->Height(),
+                                [this](int32_t y, uint32_t* out) { RenderPictureRow(y, out); });
 }
 
 void TImage::RenderPictureRow(int32_t y, uint32_t* out) const

@@ -16,6 +16,33 @@ uint8_t RedOf(TColor c) { return uint8_t(c & 0xFF); }
 uint8_t GreenOf(TColor c) { return uint8_t((c >> 8) & 0xFF); }
 uint8_t BlueOf(TColor c) { return uint8_t((c >> 16) & 0xFF); }
 
+// Whether the eight bytes at `bytes` are one value, which `value` then holds:
+// a sprite's frame is mostly such runs.
+bool EightOfOne(const uint8_t* bytes, uint8_t& value)
+{
+    uint64_t eight;
+    std::memcpy(&eight, bytes, sizeof eight);
+    value = uint8_t(eight);
+    return eight == value * 0x0101010101010101u;
+}
+
+// `out[i] = table[in[i]]` for `count` bytes; eight of one value in a row (a
+// sprite's frame is mostly such runs) take one look-up and one fill.
+template <typename T>
+void LookUp(const uint8_t* in, int32_t count, const T* table, T* out)
+{
+    int32_t i = 0;
+    for (uint8_t one; i + 8 <= count; i += 8) {
+        if (EightOfOne(in + i, one))
+            std::fill_n(out + i, 8, table[one]);
+        else
+            for (int32_t k = i; k < i + 8; ++k)
+                out[k] = table[in[k]];
+    }
+    for (; i < count; ++i)
+        out[i] = table[in[i]];
+}
+
 uint32_t ArgbOf(TColor rgb, uint8_t alpha = 0xFF)
 {
     return uint32_t(alpha) << 24 | uint32_t(RedOf(rgb)) << 16 | uint32_t(GreenOf(rgb)) << 8 |
@@ -424,20 +451,7 @@ void TBitmap::RenderRow(int32_t y, uint32_t* out) const
     std::array<uint32_t, 256> drawn;
     for (size_t i = 0; i < palette_.size(); ++i)
         drawn[i] = masked && palette_[i] == transparentColor ? 0 : ArgbOf(palette_[i]);
-    const uint8_t* from = entries_.data() + first;
-    int32_t x = 0;
-    // Eight pixels of one entry in a row, most of a sprite's frame: one look-up.
-    for (; x + 8 <= width; x += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, from + x, sizeof eight);
-        if (eight == (eight & 0xFF) * 0x0101010101010101u)
-            std::fill_n(out + x, 8, drawn[eight & 0xFF]);
-        else
-            for (int32_t k = x; k < x + 8; ++k)
-                out[k] = drawn[from[k]];
-    }
-    for (; x < width; ++x)
-        out[x] = drawn[from[x]];
+    LookUp(entries_.data() + first, width, drawn.data(), out);
 }
 
 namespace {
@@ -480,26 +494,7 @@ void DrawRows(const TRect& rect, const TGraphic& graphic, const std::vector<int3
         Pixel* const to = pixels + size_t(y) * size_t(pitch) + size_t(left);
         if (const uint8_t* const levels = graphic.GrayRow(sy)) {
             if (unscaled) {
-                const uint8_t* const level = levels + column[0];
-                int32_t i = 0;
-                if constexpr (sizeof(Pixel) == 1) {
-                    // Most of a sprite is eight pixels of one level in a row
-                    // (its background): one look-up and one store for them.
-                    for (; i + 8 <= count; i += 8) {
-                        uint64_t eight;
-                        std::memcpy(&eight, level + i, sizeof eight);
-                        if (eight != (eight & 0xFF) * 0x0101010101010101u)
-                            for (int32_t k = i; k < i + 8; ++k)
-                                to[k] = byLevel[level[k]];
-                        else {
-                            const uint64_t same =
-                                uint64_t(uint8_t(byLevel[eight & 0xFF])) * 0x0101010101010101u;
-                            std::memcpy(to + i, &same, sizeof same);
-                        }
-                    }
-                }
-                for (; i < count; ++i)
-                    to[i] = byLevel[level[i]];
+                LookUp(levels + column[0], count, byLevel.data(), to);
             } else {
                 for (int32_t i = 0; i < count; ++i)
                     to[i] = byLevel[levels[column[i]]];
@@ -557,14 +552,27 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic* graphic)
                  bitmap_.entries_.data(), [this](TColor rgb) { return bitmap_.NearestEntry(rgb); });
 }
 
+void TCanvas::Draw(int32_t x, int32_t y, const TGraphic* graphic)
+{
+    if (graphic)
+        StretchDraw(Rect(x, y, x + graphic->Width(), y + graphic->Height()), graphic);
+}
+
 // --- TGraphic ----------------------------------------------------------------
 
 ArgbImage TGraphic::Render() const
 {
-    ArgbImage image{Width(), Height(), {}};
-    image.pixels.resize(size_t(image.width) * size_t(image.height));
-    for (int32_t y = 0; y < image.height; ++y)
-        RenderRow(y, image.pixels.data() + size_t(y) * size_t(image.width));
+    return platform::RenderRows(Width(), Height(),
+                                [this](int32_t y, uint32_t* out) { RenderRow(y, out); });
+}
+
+ArgbImage platform::RenderRows(int32_t width, int32_t height,
+                               const std::function<void(int32_t y, uint32_t* out)>& renderRow)
+{
+    ArgbImage image{width, height, {}};
+    image.pixels.resize(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y)
+        renderRow(y, image.pixels.data() + size_t(y) * size_t(width));
     return image;
 }
 
