@@ -1,6 +1,7 @@
 // The JPEG path of the picture class: any bytes as the JFIF file of a sprite,
 // read the way a layout's Picture.Data hands it to TJPEGImage, then drawn as
-// the saver draws a sprite. A damaged sprite raises the platform's Exception;
+// the saver draws a sprite. A damaged sprite raises the platform's Exception,
+// when it is loaded or when its pixels are first asked for;
 // a crash, a hang, a sanitizer report or another exception is a fault.
 //
 // libjpeg is the system's library, built without coverage: the target tells
@@ -65,9 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto* jpeg = dynamic_cast<const TJPEGImage*>(picture.Graphic());
     if (!jpeg) Broken("the picture holds no JPEG image");
     if (jpeg->Width() < 1 || jpeg->Height() < 1) Broken("a JPEG image without pixels");
-    if (jpeg->Samples().size() !=
-        size_t(jpeg->Width()) * size_t(jpeg->Height()) * size_t(jpeg->Components()))
-        Broken("samples that do not fill the picture");
+    // The picture data is decoded when its pixels are first asked for.
+    try {
+        if (jpeg->Samples().size() !=
+            size_t(jpeg->Width()) * size_t(jpeg->Height()) * size_t(jpeg->Components()))
+            Broken("samples that do not fill the picture");
+    } catch (const Exception& error) {
+        Reached(error.Message());
+        return 0;
+    }
     const char form[] = {char('a' + std::bit_width(uint32_t(jpeg->Width()))),
                          char('a' + std::bit_width(uint32_t(jpeg->Height()))),
                          char('a' + jpeg->Components())};

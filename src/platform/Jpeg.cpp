@@ -46,9 +46,14 @@ struct Decoded {
     std::vector<uint8_t> samples;
 };
 
+// What a decoding is asked for: the header alone (the sides and the
+// components), or the samples too.
+enum class Reading { Header, Samples };
+
 // Kept free of objects with destructors between setjmp and the calls that may
 // jump, so that the jump skips nothing.
-bool Decode(std::span<const uint8_t> jfif, Decoded& out, char (&message)[JMSG_LENGTH_MAX])
+bool Decode(std::span<const uint8_t> jfif, Reading reading, Decoded& out,
+            char (&message)[JMSG_LENGTH_MAX])
 {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
@@ -72,10 +77,15 @@ bool Decode(std::span<const uint8_t> jfif, Decoded& out, char (&message)[JMSG_LE
     }
     if (info.num_components != 1)
         info.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&info);
+    jpeg_calc_output_dimensions(&info);
     out.width = int32_t(info.output_width);
     out.height = int32_t(info.output_height);
     out.components = info.output_components;
+    if (reading == Reading::Header) {
+        jpeg_destroy_decompress(&info);
+        return true;
+    }
+    jpeg_start_decompress(&info);
     out.samples.resize(size_t(out.width) * size_t(out.height) * size_t(out.components));
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = out.samples.data() + size_t(info.output_scanline) * size_t(out.width) *
@@ -87,24 +97,43 @@ bool Decode(std::span<const uint8_t> jfif, Decoded& out, char (&message)[JMSG_LE
     return true;
 }
 
-}  // namespace
-
-void TJPEGImage::LoadFromData(std::span<const uint8_t> jfif)
+Decoded DecodeOrRaise(std::span<const uint8_t> jfif, Reading reading)
 {
     Decoded decoded;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!Decode(jfif, decoded, message))
+    if (!Decode(jfif, reading, decoded, message))
         throw Exception(String("JPEG 画像を読み込めません: ") + message);
-    width_ = decoded.width;
-    height_ = decoded.height;
-    components_ = decoded.components;
-    samples_ = std::move(decoded.samples);
+    return decoded;
+}
+
+}  // namespace
+
+// Only the header is read here: of the saver's five sprites one is drawn
+// before its window first shows, and the others wait for their turn.
+void TJPEGImage::LoadFromData(std::span<const uint8_t> jfif)
+{
+    const Decoded header = DecodeOrRaise(jfif, Reading::Header);
+    file_ = std::make_shared<const std::vector<uint8_t>>(jfif.begin(), jfif.end());
+    width_ = header.width;
+    height_ = header.height;
+    components_ = header.components;
+    samples_ = {};
+}
+
+const std::vector<uint8_t>& TJPEGImage::Samples() const
+{
+    if (file_) {
+        Decoded decoded = DecodeOrRaise(*file_, Reading::Samples);
+        samples_ = std::move(decoded.samples);
+        file_.reset();
+    }
+    return samples_;
 }
 
 void TJPEGImage::RenderRow(int32_t y, uint32_t* out) const
 {
     const int32_t width = width_;
-    const uint8_t* s = samples_.data() + size_t(y) * size_t(width) * size_t(components_);
+    const uint8_t* s = Samples().data() + size_t(y) * size_t(width) * size_t(components_);
     if (components_ == 3) {
         for (int32_t x = 0; x < width; ++x)
             out[x] = 0xFF000000u | uint32_t(s[3 * x]) << 16 | uint32_t(s[3 * x + 1]) << 8 |

@@ -1,5 +1,8 @@
-// JPEG pictures, decoded once with libjpeg and kept.
+// JPEG pictures, decoded with libjpeg when their pixels are first needed and
+// kept from then on.
 #pragma once
+
+#include <memory>
 
 #include "Graphics.h"
 
@@ -11,18 +14,25 @@ public:
     void RenderRow(int32_t y, uint32_t* out) const override;
     const uint8_t* GrayRow(int32_t y) const override
     {
-        return components_ == 1 ? samples_.data() + size_t(y) * size_t(width_) : nullptr;
+        return components_ == 1 ? Samples().data() + size_t(y) * size_t(width_) : nullptr;
     }
     // A JFIF file; a layout stores it after the class name and a byte count.
+    // Its header is read here, and a file whose header is damaged or claims
+    // more pixels than a picture may have is refused at once. The picture
+    // data is decoded when the pixels are first asked for; damage found
+    // there raises the same Exception then, and again at every later ask.
     void LoadFromData(std::span<const uint8_t> jfif) override;
 
-    // Decoded samples: one gray byte per pixel, or three (RGB).
+    // Components of a pixel: one gray byte, or three (RGB).
     int32_t Components() const { return components_; }
-    const std::vector<uint8_t>& Samples() const { return samples_; }
+    // The decoded samples, Components() bytes a pixel, row by row.
+    const std::vector<uint8_t>& Samples() const;
 
 private:
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t components_ = 0;
-    std::vector<uint8_t> samples_;
+    // The file until its samples are decoded; shared by copies.
+    mutable std::shared_ptr<const std::vector<uint8_t>> file_;
+    mutable std::vector<uint8_t> samples_;
 };
