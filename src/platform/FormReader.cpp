@@ -1,5 +1,6 @@
 #include "FormReader.h"
 
+#include <array>
 #include <charconv>
 #include <limits>
 
@@ -16,11 +17,11 @@ bool IsIdentStart(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
 
-int HexDigitValue(char c)
+constexpr int HexDigitValue(char c)
 {
     if (IsDigit(c))
         return c - '0';
@@ -30,6 +31,14 @@ int HexDigitValue(char c)
         return c - 'a' + 10;
     return -1;
 }
+
+// HexDigitValue of every byte.
+constexpr auto kHexDigitValues = [] {
+    std::array<int8_t, 256> values{};
+    for (int c = 0; c < 256; ++c)
+        values[size_t(c)] = int8_t(HexDigitValue(char(c)));
+    return values;
+}();
 
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
@@ -310,6 +319,9 @@ private:
     }
 
     // `{` hex digit pairs, blanks and line breaks anywhere between pairs, `}`.
+    // A picture is tens of kilobytes of pairs, so the pairs between blanks
+    // are taken in one run; whatever ends a run is looked at one pair at a
+    // time, which is where the errors are found.
     void ReadBinary(Token& token)
     {
         token.kind = TokenKind::Binary;
@@ -323,6 +335,9 @@ private:
                 ++pos_;
                 return;
             }
+            ReadDigitPairs(token.bytes);
+            if (AtEnd() || IsBlank(Peek()) || Peek() == '}')
+                continue;
             int high = HexDigitValue(Peek());
             if (high < 0)
                 BadHexDigit(openLine);
@@ -337,6 +352,25 @@ private:
             token.bytes.push_back(static_cast<uint8_t>(high * 16 + low));
         }
     }
+
+    // Pairs of hex digits from here up to the first character that is not
+    // one, or a lone digit.
+    void ReadDigitPairs(std::vector<uint8_t>& bytes)
+    {
+        const size_t end = text_.size();
+        size_t at = pos_;
+        while (at + 1 < end) {
+            const int high = kHexDigitValues[uint8_t(text_[at])];
+            const int low = kHexDigitValues[uint8_t(text_[at + 1])];
+            if ((high | low) < 0)
+                break;
+            bytes.push_back(uint8_t(high << 4 | low));
+            at += 2;
+        }
+        pos_ = at;
+    }
+
+    static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
     // Names the opening line too: a '}' left out shows up as a bad digit
     // further down, where the next property starts.
