@@ -69,8 +69,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
 # Qt's Wayland platform: without it Qt runs the program through XWayland on a
-# Wayland desktop, or not at all where the desktop has no XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Wayland desktop, or not at all where the desktop has no XWayland. libpulse is
+# loaded when the first clip plays, so the library check does not see it:
+# without it the clips go through ALSA.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libpulse0")
 
 set(CPACK_GENERATOR DEB)
 include(CPack)

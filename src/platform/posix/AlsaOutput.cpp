@@ -1,5 +1,5 @@
-// The sound output over ALSA's "default" PCM, which on a desktop reaches
-// PipeWire or PulseAudio through ALSA's own plugins.
+// The sound output over ALSA's "default" PCM: where no sound server answers,
+// or where the environment names an ALSA configuration of its own.
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
@@ -8,15 +8,15 @@
 #include <mutex>
 
 #include "SeamsAccess.h"
+#include "SoundOutputs.h"
 #include "Termination.h"
 
 namespace platform {
 namespace {
 
 // A long buffer: the program wakes about once a period while a clip plays (a
-// quarter of the buffer), and a sound server's plugin once per request of its
-// own, so the fewer the better for a program that runs all night. Drain still
-// returns when the clip has played: the timing is the clip's.
+// quarter of the buffer), so the fewer the better for a program that runs all
+// night. Drain still returns when the clip has played: the timing is the clip's.
 constexpr unsigned kLatencyMicroseconds = 500'000;
 // Written in pieces of about a period, so that a request to end the program
 // stops a clip within one piece.
@@ -97,7 +97,7 @@ public:
 
 }  // namespace
 
-SoundOutput& SystemSoundOutput()
+SoundOutput& AlsaSoundOutput()
 {
     static AlsaOutput output;
     return output;

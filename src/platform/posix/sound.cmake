@@ -1,3 +1,9 @@
-# Sound over ALSA: the output that PlaySoundA hands the program's clips to.
-target_sources(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AlsaOutput.cpp)
-target_link_libraries(nocta_platform PRIVATE ALSA::ALSA)
+# Sound: the outputs that PlaySoundA hands the program's clips to. A desktop's sound server is
+# spoken to with libpulse, which is loaded when the first clip plays (only its headers are needed
+# to build); ALSA serves everything else.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+target_sources(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AlsaOutput.cpp
+                                      ${CMAKE_CURRENT_LIST_DIR}/ServerOutput.cpp)
+target_include_directories(nocta_platform PRIVATE ${PULSE_INCLUDE_DIRS})
+target_link_libraries(nocta_platform PRIVATE ALSA::ALSA ${CMAKE_DL_LIBS})

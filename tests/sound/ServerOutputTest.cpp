@@ -1,0 +1,137 @@
+// PlaySoundA through a desktop's sound server: a PulseAudio server of the
+// test's own, playing into a null sink in real time, reached as the program
+// reaches a session's server. Skipped where pulseaudio is not installed.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "TempFolder.h"
+#include "Termination.h"
+#include "WinApi.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+long long MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
+}
+
+std::string ReadText(const fs::path& file)
+{
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SoundServer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::WatchTerminationSignals();
+        if (std::system("command -v pulseaudio >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "pulseaudio is not installed (scripts/setup installs it)";
+        fs::create_directories(home());
+        fs::permissions(temp.path(), fs::perms::owner_all);
+        const std::string log = (temp.path() / "server.log").string();
+        server_ = fork();
+        if (server_ == 0) {
+            setenv("HOME", home().c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", home().c_str(), 1);
+            freopen(log.c_str(), "w", stderr);
+            const std::string protocol =
+                "module-native-protocol-unix socket=" + socket().string() + " auth-anonymous=1";
+            execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                   "--disallow-exit", "--use-pid-file=no", "--log-level=info", "--log-target=stderr",
+                   "-L", "module-null-sink", "-L", protocol.c_str(), nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(server_, 0);
+        const auto start = Clock::now();
+        while (!fs::exists(socket()) && MillisecondsSince(start) < 10000)
+            std::this_thread::sleep_for(milliseconds(20));
+        ASSERT_TRUE(fs::exists(socket())) << ReadText(log);
+        setenv("PULSE_SERVER", ("unix:" + socket().string()).c_str(), 1);
+        unsetenv("ALSA_CONFIG_PATH");
+    }
+    void TearDown() override
+    {
+        unsetenv("PULSE_SERVER");
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+        platform::ResetTerminationForTesting();
+    }
+    fs::path home() const { return temp.path() / "home"; }
+    fs::path socket() const { return temp.path() / "native"; }
+    // The streams the server made, as its log names them.
+    int StreamsPlayed() const
+    {
+        const std::string log = ReadText(temp.path() / "server.log");
+        int count = 0;
+        for (size_t at = log.find("Created input"); at != std::string::npos;
+             at = log.find("Created input", at + 1))
+            ++count;
+        return count;
+    }
+    TempFolder temp;
+    pid_t server_ = -1;
+};
+
+// Each clip is a stream of the server's that plays for the clip's length, on
+// one connection kept from clip to clip.
+TEST_F(SoundServer, PlaysEachClipAsAStreamForItsLength)
+{
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto start = Clock::now();
+        EXPECT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
+        const long long elapsed = MillisecondsSince(start);
+        EXPECT_GE(elapsed, 1347);  // 14848 samples at 11025 Hz
+        EXPECT_LT(elapsed, 1347 + 1500);
+    }
+    EXPECT_EQ(StreamsPlayed(), 2);
+    const std::string log = ReadText(temp.path() / "server.log");
+    EXPECT_NE(log.find("Nocta"), std::string::npos) << log;
+}
+
+// A request to end the program cuts a clip short at once.
+TEST_F(SoundServer, ARequestToEndCutsTheClipShort)
+{
+    std::thread requester([] {
+        std::this_thread::sleep_for(milliseconds(300));
+        platform::RequestTermination();
+    });
+    const auto start = Clock::now();
+    EXPECT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
+    const long long elapsed = MillisecondsSince(start);
+    requester.join();
+    EXPECT_GE(elapsed, 300);
+    EXPECT_LT(elapsed, 300 + 200);
+}
+
+// A server that goes away between clips is found again when it is back.
+TEST_F(SoundServer, ConnectsAgainToAServerThatWasRestarted)
+{
+    ASSERT_EQ(PlaySoundA("V32K", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
+    TearDown();
+    fs::remove(socket());
+    SetUp();
+    EXPECT_EQ(PlaySoundA("V32K", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
+    EXPECT_EQ(StreamsPlayed(), 1);
+}
+
+}  // namespace
