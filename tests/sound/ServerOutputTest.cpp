@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "SoundOutputs.h"
 #include "TempFolder.h"
 #include "Termination.h"
 #include "WinApi.h"
@@ -132,6 +137,37 @@ TEST_F(SoundServer, ConnectsAgainToAServerThatWasRestarted)
     SetUp();
     EXPECT_EQ(PlaySoundA("V32K", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
     EXPECT_EQ(StreamsPlayed(), 1);
+}
+
+// A server that takes the connection and never answers costs a clip the time
+// the program gives a server to answer, not the library's half a minute, and
+// the clip is left for ALSA.
+TEST(SilentSoundServer, IsGivenUpOnInTwoSeconds)
+{
+    TempFolder temp;
+    const fs::path path = temp.path() / "native";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    setenv("PULSE_SERVER", ("unix:" + path.string()).c_str(), 1);
+    const std::vector<uint8_t> silence(11025 * 2);
+    platform::WaveClip clip;
+    clip.name = "SILENCE";
+    clip.channels = 1;
+    clip.samplesPerSecond = 11025;
+    clip.bitsPerSample = 16;
+    clip.data = silence;
+    const auto start = Clock::now();
+    EXPECT_EQ(platform::PlayThroughSoundServer(clip), platform::ServerPlay::Unreachable);
+    const long long elapsed = MillisecondsSince(start);
+    unsetenv("PULSE_SERVER");
+    ::close(listener);
+    EXPECT_GE(elapsed, 1900);
+    EXPECT_LT(elapsed, 2500);
 }
 
 }  // namespace

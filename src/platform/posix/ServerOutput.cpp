@@ -35,6 +35,10 @@ namespace {
 constexpr uint32_t kBufferMilliseconds = 2000;
 // How long past the clip's end the server may take to say it has played it.
 constexpr uint32_t kDrainGraceMilliseconds = 250;
+// How long the server may take to answer, to connect or to make a stream, and
+// past the clip's end to take the last of it: a server that hangs does not
+// hang the program with it.
+constexpr uint32_t kAnswerMilliseconds = 2000;
 
 // The calls of libpulse.so.0 the output makes, looked up once.
 struct Library {
@@ -183,7 +187,7 @@ public:
 
     pa_context* Context() const { return context_; }
 
-    // Turns of the loop end by `deadline` too; Clock::time_point{} for none.
+    // Turns of the loop end by `deadline` too.
     void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
     bool PastDeadline() const
     {
@@ -191,11 +195,13 @@ public:
     }
 
     // One turn of the loop: sleeps until the server has something to say.
-    // False once the loop has failed or a request to end the program arrived.
+    // False once the loop has failed, the deadline has passed or a request to
+    // end the program arrived.
     bool Turn()
     {
-        if (TerminationRequested()) return false;
-        return l_.mainloop_iterate(loop_, 1, nullptr) >= 0 && !TerminationRequested();
+        if (TerminationRequested() || PastDeadline()) return false;
+        return l_.mainloop_iterate(loop_, 1, nullptr) >= 0 && !TerminationRequested() &&
+               !PastDeadline();
     }
 
 private:
@@ -276,22 +282,19 @@ public:
 
     // Waits until the server has played all it was handed, or until
     // `deadline`: a sink that plays in blocks (a null sink's are two seconds
-    // long) reports the end only at its next block.
+    // long) reports the end only at its next block, and by the deadline the
+    // clip has had its time.
     bool Drain(Clock::time_point deadline)
     {
         pa_operation* drained = l_.stream_drain(stream_, nullptr, nullptr);
         if (drained == nullptr) return false;
         connection_.SetDeadline(deadline);
-        bool ok = true;
-        while (l_.operation_get_state(drained) == PA_OPERATION_RUNNING &&
+        bool good = true;
+        while (good && l_.operation_get_state(drained) == PA_OPERATION_RUNNING &&
                !connection_.PastDeadline())
-            if (!PA_STREAM_IS_GOOD(l_.stream_get_state(stream_)) || !connection_.Turn()) {
-                ok = false;
-                break;
-            }
-        connection_.SetDeadline({});
+            good = PA_STREAM_IS_GOOD(l_.stream_get_state(stream_)) && connection_.Turn();
         l_.operation_unref(drained);
-        return ok;
+        return good || (connection_.PastDeadline() && !TerminationRequested());
     }
 
     bool Turn() { return connection_.Turn(); }
@@ -318,17 +321,22 @@ ServerPlay PlayOnce(const WaveClip& clip)
     const Library* library = LoadPulse();
     if (library == nullptr) return ServerPlay::Unreachable;
     static Connection connection(*library);
+    const auto answerTime = std::chrono::milliseconds(kAnswerMilliseconds);
+    connection.SetDeadline(Clock::now() + answerTime);
     if (!connection.Ready()) {
         // Cut short by a request to end the program, there is nothing left to play.
         return TerminationRequested() ? ServerPlay::Played : ServerPlay::Unreachable;
     }
     Stream stream(*library, connection);
+    connection.SetDeadline(Clock::now() + answerTime);
     if (!stream.Open(spec, clip.data.size()))
         return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
 
     // Timed from the first write, as ALSA's output is: the call costs the
     // clip's length even when the server plays it faster.
     const auto firstWrite = Clock::now();
+    const auto end = firstWrite + std::chrono::milliseconds(clip.DurationMs());
+    connection.SetDeadline(end + answerTime);
     const uint8_t* next = clip.data.data();
     size_t left = clip.data.size();
     while (left > 0) {
@@ -336,7 +344,6 @@ ServerPlay PlayOnce(const WaveClip& clip)
         if (left > 0 && !stream.Turn())
             return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
     }
-    const auto end = firstWrite + std::chrono::milliseconds(clip.DurationMs());
     if (!stream.Drain(end + std::chrono::milliseconds(kDrainGraceMilliseconds)))
         return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
     const auto rest = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
