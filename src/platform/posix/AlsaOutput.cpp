@@ -60,9 +60,7 @@ public:
                                clip.samplesPerSecond, 1, kLatencyMicroseconds) < 0)
             return false;
 
-        // Timed from the first write: a sink that swallows samples faster than
-        // real time (ALSA's file plugin) still costs the caller the clip's length,
-        // so that the saver's timing is the same on every machine.
+        // Timed from the first write (ALSA's file plugin takes samples at once).
         const auto firstWrite = std::chrono::steady_clock::now();
         const uint8_t* next = clip.data.data();
         snd_pcm_uframes_t left = clip.data.size() / frameBytes;
@@ -87,15 +85,20 @@ public:
             left -= static_cast<snd_pcm_uframes_t>(written);
         }
         snd_pcm_drain(pcm.get());
-        const auto end = firstWrite + std::chrono::milliseconds(clip.DurationMs());
-        const auto rest = std::chrono::ceil<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (rest.count() > 0) WaitUnlessTerminated(static_cast<uint32_t>(rest.count()));
+        WaitOutTheClip(clip, firstWrite);
         return true;
     }
 };
 
 }  // namespace
+
+void WaitOutTheClip(const WaveClip& clip, std::chrono::steady_clock::time_point firstWrite)
+{
+    const auto end = firstWrite + std::chrono::milliseconds(clip.DurationMs());
+    const auto rest =
+        std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+    if (rest.count() > 0) WaitUnlessTerminated(static_cast<uint32_t>(rest.count()));
+}
 
 SoundOutput& AlsaSoundOutput()
 {

@@ -18,8 +18,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -238,12 +238,14 @@ public:
     Stream(const Stream&) = delete;
     Stream& operator=(const Stream&) = delete;
 
-    bool Open(const pa_sample_spec& spec, size_t clipBytes)
+    // A stream of `clip`'s samples, in `format`.
+    bool Open(const pa_sample_spec& format, const WaveClip& clip)
     {
-        stream_ = l_.stream_new(connection_.Context(), "Nocta", &spec, nullptr);
+        stream_ = l_.stream_new(connection_.Context(), "Nocta", &format, nullptr);
         if (stream_ == nullptr) return false;
-        const size_t frameBytes = size_t{spec.channels} * (spec.format == PA_SAMPLE_U8 ? 1 : 2);
-        const size_t most = size_t{spec.rate} * kBufferMilliseconds / 1000 * frameBytes;
+        const size_t clipBytes = clip.data.size();
+        const size_t frameBytes = size_t{clip.channels} * (clip.bitsPerSample / 8u);
+        const size_t most = size_t{clip.samplesPerSecond} * kBufferMilliseconds / 1000 * frameBytes;
         // The server starts playing once it holds the whole buffer (or the whole
         // clip, drained). A clip that fits is handed over whole and nothing more
         // is asked for; a longer one is asked for when half the buffer has played.
@@ -280,15 +282,14 @@ public:
         return true;
     }
 
-    // Waits until the server has played all it was handed, or until
-    // `deadline`: a sink that plays in blocks (a null sink's are two seconds
-    // long) reports the end only at its next block, and by the deadline the
-    // clip has had its time.
-    bool Drain(Clock::time_point deadline)
+    // Waits until the server has played all it was handed, or until the
+    // connection's deadline: a sink that plays in blocks (a null sink's are
+    // two seconds long) reports the end only at its next block, and by the
+    // deadline the clip has had its time.
+    bool Drain()
     {
         pa_operation* drained = l_.stream_drain(stream_, nullptr, nullptr);
         if (drained == nullptr) return false;
-        connection_.SetDeadline(deadline);
         bool good = true;
         while (good && l_.operation_get_state(drained) == PA_OPERATION_RUNNING &&
                !connection_.PastDeadline())
@@ -296,8 +297,6 @@ public:
         l_.operation_unref(drained);
         return good || (connection_.PastDeadline() && !TerminationRequested());
     }
-
-    bool Turn() { return connection_.Turn(); }
 
 private:
     const Library& l_;
@@ -307,18 +306,18 @@ private:
 
 ServerPlay PlayOnce(const WaveClip& clip)
 {
-    pa_sample_spec spec{};
-    if (clip.bitsPerSample == 16) spec.format = PA_SAMPLE_S16LE;
-    else if (clip.bitsPerSample == 8) spec.format = PA_SAMPLE_U8;
+    pa_sample_spec format{};
+    if (clip.bitsPerSample == 16) format.format = PA_SAMPLE_S16LE;
+    else if (clip.bitsPerSample == 8) format.format = PA_SAMPLE_U8;
     else return ServerPlay::Failed;
     if (clip.channels < 1 || clip.channels > PA_CHANNELS_MAX || clip.samplesPerSecond < 1 ||
         clip.samplesPerSecond > PA_RATE_MAX)
         return ServerPlay::Failed;
-    spec.rate = clip.samplesPerSecond;
-    spec.channels = static_cast<uint8_t>(clip.channels);
+    format.rate = clip.samplesPerSecond;
+    format.channels = static_cast<uint8_t>(clip.channels);
 
-    if (!ServerAnnounced()) return ServerPlay::Unreachable;
-    const Library* library = LoadPulse();
+    // Looked for at the first clip only: a run without a server never loads the library.
+    static const Library* const library = ServerAnnounced() ? LoadPulse() : nullptr;
     if (library == nullptr) return ServerPlay::Unreachable;
     static Connection connection(*library);
     const auto answerTime = std::chrono::milliseconds(kAnswerMilliseconds);
@@ -329,11 +328,9 @@ ServerPlay PlayOnce(const WaveClip& clip)
     }
     Stream stream(*library, connection);
     connection.SetDeadline(Clock::now() + answerTime);
-    if (!stream.Open(spec, clip.data.size()))
+    if (!stream.Open(format, clip))
         return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
 
-    // Timed from the first write, as ALSA's output is: the call costs the
-    // clip's length even when the server plays it faster.
     const auto firstWrite = Clock::now();
     const auto end = firstWrite + std::chrono::milliseconds(clip.DurationMs());
     connection.SetDeadline(end + answerTime);
@@ -341,13 +338,13 @@ ServerPlay PlayOnce(const WaveClip& clip)
     size_t left = clip.data.size();
     while (left > 0) {
         if (!stream.Write(next, left)) return ServerPlay::Failed;
-        if (left > 0 && !stream.Turn())
+        if (left > 0 && !connection.Turn())
             return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
     }
-    if (!stream.Drain(end + std::chrono::milliseconds(kDrainGraceMilliseconds)))
+    connection.SetDeadline(end + std::chrono::milliseconds(kDrainGraceMilliseconds));
+    if (!stream.Drain())
         return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
-    const auto rest = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
-    if (rest.count() > 0) WaitUnlessTerminated(static_cast<uint32_t>(rest.count()));
+    WaitOutTheClip(clip, firstWrite);
     return ServerPlay::Played;
 }
 

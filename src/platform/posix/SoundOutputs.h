@@ -2,6 +2,8 @@
 // spoken to directly, and ALSA's "default" PCM for everything else.
 #pragma once
 
+#include <chrono>
+
 #include "SeamsAccess.h"
 
 namespace platform {
@@ -15,5 +17,11 @@ enum class ServerPlay {
 
 ServerPlay PlayThroughSoundServer(const WaveClip& clip);
 SoundOutput& AlsaSoundOutput();
+
+// Blocks until `clip` has had its length from `firstWrite`, or less once a
+// request to end the program arrives: a sink that takes samples faster than
+// real time still costs the caller the clip's length, so that the saver's
+// timing is the same on every machine.
+void WaitOutTheClip(const WaveClip& clip, std::chrono::steady_clock::time_point firstWrite);
 
 }  // namespace platform
