@@ -128,9 +128,12 @@ TEST_F(HarnessTest, UnderManagerWindowsAreFramedAndCloseThroughIt)
     const pid_t managerPid = Server().WindowManagerPid();
 
     Process& message = StartMessage();
-    const auto window = X().WaitForWindow(MessageWindow(), 5000ms);
+    // The manager maps its frame first and marks the window with WM_STATE after.
+    WindowMatch managed = MessageWindow();
+    managed.extra = [](const WindowInfo& window) { return window.topLevel; };
+    managed.extraDescription = "WM_STATE";
+    const auto window = X().WaitForWindow(managed, 5000ms);
     ASSERT_TRUE(window);
-    EXPECT_TRUE(window->topLevel) << "the manager marks it with WM_STATE";
     EXPECT_NE(window->parent, X().Root()) << "the manager puts its frame around it";
 
     ASSERT_TRUE(X().CloseThroughWindowManager(window->id));

@@ -213,7 +213,7 @@ void NoctaTest::KeepArtifacts()
     std::filesystem::remove_all(folder, error);
     std::filesystem::create_directories(folder, error);
     std::ostringstream kept;
-    if (client_ && client_->Connected()) {
+    if (client_ && client_->Connected() && server_ && server_->ServerRunning()) {
         const auto file = client_->Capture().Save(folder / "screen");
         if (!file.empty()) kept << "\n  " << file.string();
         kept << "\nwindows:" << client_->DescribeWindows() << "\nprocesses:";

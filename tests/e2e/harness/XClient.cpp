@@ -181,13 +181,20 @@ std::vector<WindowInfo> XClient::Windows()
 {
     std::vector<WindowInfo> windows;
     if (!Connected()) return windows;
+    // The walk is one snapshot only while nobody else is served: otherwise a
+    // window listed as the root's child may be framed by the manager before
+    // its attributes are read, and shows mapped with the root as its parent.
+    XGrabServer(display_);
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display_, Root(), &root, &parent, &children, &count)) return windows;
-    for (unsigned int i = 0; i < count; ++i)
-        Collect(children[i], Root(), true, true, windows);
+    if (XQueryTree(display_, Root(), &root, &parent, &children, &count)) {
+        for (unsigned int i = 0; i < count; ++i)
+            Collect(children[i], Root(), true, true, windows);
+    }
     if (children) XFree(children);
+    XUngrabServer(display_);
+    XFlush(display_);
     return windows;
 }
 
