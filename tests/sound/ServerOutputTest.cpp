@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +99,65 @@ protected:
     pid_t server_ = -1;
 };
 
+// What the null sink plays, recorded from its monitor by parec as it comes.
+class SinkRecording {
+public:
+    SinkRecording()
+    {
+        int ends[2];
+        if (::pipe(ends) != 0) return;
+        recorder_ = fork();
+        if (recorder_ == 0) {
+            dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            execlp("parec", "parec", "--raw", "--format=s16le", "--rate=11025", "--channels=1",
+                   "--latency-msec=20", "-d", "null.monitor", nullptr);
+            _exit(127);
+        }
+        ::close(ends[1]);
+        reader_ = std::thread([this, from = ends[0]] {
+            uint8_t chunk[4096];
+            for (ssize_t got; (got = ::read(from, chunk, sizeof chunk)) > 0;) {
+                const std::lock_guard lock(mutex_);
+                bytes_.insert(bytes_.end(), chunk, chunk + got);
+            }
+            ::close(from);
+        });
+    }
+    ~SinkRecording()
+    {
+        if (recorder_ > 0) {
+            kill(recorder_, SIGTERM);
+            waitpid(recorder_, nullptr, 0);
+        }
+        if (reader_.joinable()) reader_.join();
+    }
+    bool Recording() const
+    {
+        const std::lock_guard lock(mutex_);
+        return !bytes_.empty();
+    }
+    // The samples recorded so far that are louder than the sink's silence.
+    int LoudSamples() const
+    {
+        const std::lock_guard lock(mutex_);
+        int loud = 0;
+        for (size_t at = 0; at + 1 < bytes_.size(); at += 2) {
+            int16_t sample = 0;
+            std::memcpy(&sample, &bytes_[at], 2);
+            if (sample > 1000 || sample < -1000) ++loud;
+        }
+        return loud;
+    }
+
+private:
+    pid_t recorder_ = -1;
+    std::thread reader_;
+    mutable std::mutex mutex_;
+    std::vector<uint8_t> bytes_;
+};
+
 // Each clip is a stream of the server's that plays for the clip's length, on
 // one connection kept from clip to clip.
 TEST_F(SoundServer, PlaysEachClipAsAStreamForItsLength)
@@ -113,6 +175,19 @@ TEST_F(SoundServer, PlaysEachClipAsAStreamForItsLength)
     EXPECT_NE(log.find("Nocta"), std::string::npos) << log;
 }
 
+// The clip reaches the sink while it plays, not once its length is over.
+TEST_F(SoundServer, TheClipIsHeardWhilePlaySoundWaits)
+{
+    SinkRecording sink;
+    const auto start = Clock::now();
+    while (!sink.Recording() && MillisecondsSince(start) < 5000)
+        std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_TRUE(sink.Recording());
+    ASSERT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
+    // Most of the bleat's 14848 samples are loud; held back, none would be.
+    EXPECT_GT(sink.LoudSamples(), 14848 / 2);
+}
+
 // A request to end the program cuts a clip short at once.
 TEST_F(SoundServer, ARequestToEndCutsTheClipShort)
 {
@@ -126,6 +201,24 @@ TEST_F(SoundServer, ARequestToEndCutsTheClipShort)
     requester.join();
     EXPECT_GE(elapsed, 300);
     EXPECT_LT(elapsed, 300 + 200);
+    // The server stops it too, rather than playing the rest of the bleat.
+    const auto cut = Clock::now();
+    while (ReadText(temp.path() / "server.log").find("Freeing input") == std::string::npos &&
+           MillisecondsSince(cut) < 2000)
+        std::this_thread::sleep_for(milliseconds(10));
+    EXPECT_LT(MillisecondsSince(start), 300 + 400);
+}
+
+// A clip that someone took out of the server's cache fails once, silently,
+// and is handed over again for the next play.
+TEST_F(SoundServer, AClipTakenOutOfTheCacheIsHandedOverAgain)
+{
+    ASSERT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
+    const std::string remove = "pactl remove-sample nocta.MEE." + std::to_string(getpid());
+    ASSERT_EQ(std::system(remove.c_str()), 0);
+    EXPECT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), FALSE);
+    EXPECT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
+    EXPECT_EQ(StreamsPlayed(), 2);
 }
 
 // A server that goes away between clips is found again when it is back.

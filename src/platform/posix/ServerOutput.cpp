@@ -2,27 +2,34 @@
 // server for PulseAudio clients, spoken to with its own client library.
 //
 // ALSA reaches the same server through its pulse plugin, but the plugin's
-// thread wakes the program a hundred times and more while a bleat plays; a
-// client of the program's own asks for no timing reports, hands the server
-// the whole clip (or two seconds of it) at once and sleeps until the server
-// has played it. The library is loaded when the first clip plays, so that a
-// program that plays nothing never loads it, and a start does not wait for it.
+// thread wakes the program a hundred times and more while a bleat plays. The
+// program's clips are a few short sounds played over and over, which is what
+// the server's sample cache is for: each clip is handed over once a
+// connection, and then playing it is one request, which the server answers
+// while the program sleeps the clip's length without listening. The library
+// is loaded when the first clip plays, so that a program that plays nothing
+// never loads it, and a start does not wait for it.
 #include <pulse/context.h>
+#include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
 #include <pulse/sample.h>
+#include <pulse/scache.h>
 #include <pulse/stream.h>
 
 #include <dlfcn.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "SoundOutputs.h"
 #include "Termination.h"
@@ -30,14 +37,10 @@
 namespace platform {
 namespace {
 
-// The most of a clip the server holds at a time: a bleat or a cue whole (they
-// are one to three seconds long), so that the server asks for more at most once.
-constexpr uint32_t kBufferMilliseconds = 2000;
-// How long past the clip's end the server may take to say it has played it.
-constexpr uint32_t kDrainGraceMilliseconds = 250;
-// How long the server may take to answer, to connect or to make a stream, and
-// past the clip's end to take the last of it: a server that hangs does not
-// hang the program with it.
+// The largest clip the server's cache takes.
+constexpr size_t kMostSampleBytes = 16 * 1024 * 1024;
+// How long the server may take to answer, to connect or to take a clip into
+// its cache: a server that hangs does not hang the program with it.
 constexpr uint32_t kAnswerMilliseconds = 2000;
 
 // The calls of libpulse.so.0 the output makes, looked up once.
@@ -52,15 +55,15 @@ struct Library {
     decltype(&::pa_context_get_state) context_get_state;
     decltype(&::pa_context_disconnect) context_disconnect;
     decltype(&::pa_context_unref) context_unref;
+    decltype(&::pa_context_play_sample_with_proplist) context_play_sample_with_proplist;
+    decltype(&::pa_context_remove_sample) context_remove_sample;
+    decltype(&::pa_context_kill_sink_input) context_kill_sink_input;
     decltype(&::pa_stream_new) stream_new;
-    decltype(&::pa_stream_connect_playback) stream_connect_playback;
+    decltype(&::pa_stream_connect_upload) stream_connect_upload;
     decltype(&::pa_stream_get_state) stream_get_state;
-    decltype(&::pa_stream_writable_size) stream_writable_size;
     decltype(&::pa_stream_write) stream_write;
-    decltype(&::pa_stream_drain) stream_drain;
-    decltype(&::pa_stream_disconnect) stream_disconnect;
+    decltype(&::pa_stream_finish_upload) stream_finish_upload;
     decltype(&::pa_stream_unref) stream_unref;
-    decltype(&::pa_operation_get_state) operation_get_state;
     decltype(&::pa_operation_unref) operation_unref;
 };
 
@@ -90,15 +93,16 @@ const Library* LoadPulse()
             Find(handle, "pa_context_get_state", l.context_get_state) &&
             Find(handle, "pa_context_disconnect", l.context_disconnect) &&
             Find(handle, "pa_context_unref", l.context_unref) &&
+            Find(handle, "pa_context_play_sample_with_proplist",
+                 l.context_play_sample_with_proplist) &&
+            Find(handle, "pa_context_remove_sample", l.context_remove_sample) &&
+            Find(handle, "pa_context_kill_sink_input", l.context_kill_sink_input) &&
             Find(handle, "pa_stream_new", l.stream_new) &&
-            Find(handle, "pa_stream_connect_playback", l.stream_connect_playback) &&
+            Find(handle, "pa_stream_connect_upload", l.stream_connect_upload) &&
             Find(handle, "pa_stream_get_state", l.stream_get_state) &&
-            Find(handle, "pa_stream_writable_size", l.stream_writable_size) &&
             Find(handle, "pa_stream_write", l.stream_write) &&
-            Find(handle, "pa_stream_drain", l.stream_drain) &&
-            Find(handle, "pa_stream_disconnect", l.stream_disconnect) &&
+            Find(handle, "pa_stream_finish_upload", l.stream_finish_upload) &&
             Find(handle, "pa_stream_unref", l.stream_unref) &&
-            Find(handle, "pa_operation_get_state", l.operation_get_state) &&
             Find(handle, "pa_operation_unref", l.operation_unref);
         if (!found) {
             dlclose(handle);
@@ -127,11 +131,12 @@ using Clock = std::chrono::steady_clock;
 
 // The loop's waits also end when a request to end the program arrives, its
 // descriptor watched beside the server's, and at the deadline `data` points
-// to, when it holds one. The byte is left for the event loop, as every wait of
-// the program leaves it.
+// to, when it holds one. Once the program is asked to end the loop only looks
+// at what has come, without waiting. The byte is left for the event loop, as
+// every wait of the program leaves it.
 int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout, void* data)
 {
-    if (TerminationRequested()) return 0;
+    if (TerminationRequested()) return ::poll(fds, count, 0);
     if (const auto* deadline = static_cast<const Clock::time_point*>(data);
         *deadline != Clock::time_point{}) {
         const auto left =
@@ -151,9 +156,9 @@ int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout, void* da
 }
 
 // The connection to the server: a loop of the output's own, turned only while
-// a clip plays, and the context, kept from clip to clip so that a clip costs
-// the server's answers about that clip alone. Between clips nothing listens:
-// the program sleeps.
+// the program waits for an answer, and the context, kept from clip to clip.
+// Between clips nothing listens: the program sleeps, and what the server said
+// meanwhile is read at the next clip.
 class Connection {
 public:
     explicit Connection(const Library& l) : l_(l) {}
@@ -166,8 +171,7 @@ public:
     bool Ready()
     {
         if (context_ != nullptr) {
-            // What the server said meanwhile, a hang-up included.
-            for (int turn = 0; turn < 16 && l_.mainloop_iterate(loop_, 0, nullptr) > 0; ++turn) {}
+            Settle();
             if (l_.context_get_state(context_) == PA_CONTEXT_READY) return true;
             Close();
         }
@@ -185,13 +189,75 @@ public:
         }
     }
 
-    pa_context* Context() const { return context_; }
-
     // Turns of the loop end by `deadline` too.
     void SetDeadline(Clock::time_point deadline) { deadline_ = deadline; }
-    bool PastDeadline() const
+
+    // `clip` as the sample `name` in the server's cache, handed over unless
+    // it was on this connection. False when the server refused it.
+    bool Upload(const std::string& name, const pa_sample_spec& format, const WaveClip& clip)
     {
-        return deadline_ != Clock::time_point{} && Clock::now() >= deadline_;
+        if (std::find(uploaded_.begin(), uploaded_.end(), name) != uploaded_.end()) return true;
+        pa_stream* stream = l_.stream_new(context_, name.c_str(), &format, nullptr);
+        if (stream == nullptr) return false;
+        bool taken = l_.stream_connect_upload(stream, clip.data.size()) == 0 &&
+                     Await(stream, PA_STREAM_READY) &&
+                     l_.stream_write(stream, clip.data.data(), clip.data.size(), nullptr, 0,
+                                     PA_SEEK_RELATIVE) == 0 &&
+                     l_.stream_finish_upload(stream) == 0 && Await(stream, PA_STREAM_TERMINATED);
+        l_.stream_unref(stream);
+        if (taken) uploaded_.push_back(name);
+        return taken;
+    }
+
+    // Asks the server to play the sample `name`, and sends the request
+    // without waiting for the answer.
+    void Play(const std::string& name)
+    {
+        Forget(playing_);
+        played_ = Answer{};
+        playing_ = l_.context_play_sample_with_proplist(context_, name.c_str(), nullptr,
+                                                        PA_VOLUME_INVALID, nullptr,
+                                                        &Connection::Started, &played_);
+        Settle();
+    }
+
+    // False once the server has said it could not play the last sample
+    // (someone took it out of the cache): it is handed over again next time.
+    bool PlayedIfAnswered()
+    {
+        Settle();
+        if (!played_.answered || played_.index != PA_INVALID_INDEX) return true;
+        uploaded_.clear();
+        return false;
+    }
+
+    // Stops the last sample where the server has said which of its streams
+    // plays it.
+    void Stop()
+    {
+        Settle();
+        if (played_.index == PA_INVALID_INDEX) return;
+        Forget(l_.context_kill_sink_input(context_, played_.index, nullptr, nullptr));
+        played_ = Answer{};
+        Settle();
+    }
+
+private:
+    struct Answer {
+        bool answered = false;
+        uint32_t index = PA_INVALID_INDEX;
+    };
+
+    static void Started(pa_context*, uint32_t index, void* answer)
+    {
+        *static_cast<Answer*>(answer) = Answer{true, index};
+    }
+
+    // Reads what the server has said while nobody listened, and sends what
+    // the library holds back for the loop's next turn, without waiting.
+    void Settle()
+    {
+        for (int turn = 0; turn < 16 && l_.mainloop_iterate(loop_, 0, nullptr) > 0; ++turn) {}
     }
 
     // One turn of the loop: sleeps until the server has something to say.
@@ -204,14 +270,45 @@ public:
                !PastDeadline();
     }
 
-private:
+    bool PastDeadline() const
+    {
+        return deadline_ != Clock::time_point{} && Clock::now() >= deadline_;
+    }
+
+    bool Await(pa_stream* stream, pa_stream_state_t wanted)
+    {
+        for (;;) {
+            const pa_stream_state_t state = l_.stream_get_state(stream);
+            if (state == wanted) return true;
+            if (!PA_STREAM_IS_GOOD(state) || !Turn()) return false;
+        }
+    }
+
+    // Lets an operation run on without waiting for it.
+    void Forget(pa_operation*& operation)
+    {
+        if (operation != nullptr) l_.operation_unref(operation);
+        operation = nullptr;
+    }
+    void Forget(pa_operation*&& operation) { Forget(operation); }
+
+    // The samples go with the connection, as the server's documentation asks;
+    // a connection that was lost took them with the server.
     void Close()
     {
         if (context_ != nullptr) {
+            if (l_.context_get_state(context_) == PA_CONTEXT_READY) {
+                for (const std::string& name : uploaded_)
+                    Forget(l_.context_remove_sample(context_, name.c_str(), nullptr, nullptr));
+                Settle();
+            }
+            Forget(playing_);
             l_.context_disconnect(context_);
             l_.context_unref(context_);
             context_ = nullptr;
         }
+        uploaded_.clear();
+        played_ = Answer{};
         if (loop_ != nullptr) {
             l_.mainloop_free(loop_);
             loop_ = nullptr;
@@ -222,87 +319,24 @@ private:
     pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     Clock::time_point deadline_{};
+    std::vector<std::string> uploaded_;
+    pa_operation* playing_ = nullptr;
+    Answer played_;
 };
 
-// One clip's stream on the connection.
-class Stream {
-public:
-    Stream(const Library& l, Connection& connection) : l_(l), connection_(connection) {}
-    ~Stream()
-    {
-        if (stream_ != nullptr) {
-            l_.stream_disconnect(stream_);
-            l_.stream_unref(stream_);
-        }
+// The clip's name in the server's cache: the program's, the clip's and this
+// run's, so that two programs that play the same clip keep theirs apart. The
+// server takes letters, digits and "._-" in a name.
+std::string SampleName(const WaveClip& clip)
+{
+    std::string name = "nocta." + clip.name + "." + std::to_string(::getpid());
+    for (char& c : name) {
+        const bool taken = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' ||
+                           c == '_' || c == '-';
+        if (!taken) c = '_';
     }
-    Stream(const Stream&) = delete;
-    Stream& operator=(const Stream&) = delete;
-
-    // A stream of `clip`'s samples, in `format`.
-    bool Open(const pa_sample_spec& format, const WaveClip& clip)
-    {
-        stream_ = l_.stream_new(connection_.Context(), "Nocta", &format, nullptr);
-        if (stream_ == nullptr) return false;
-        const size_t clipBytes = clip.data.size();
-        const size_t frameBytes = size_t{clip.channels} * (clip.bitsPerSample / 8u);
-        const size_t most = size_t{clip.samplesPerSecond} * kBufferMilliseconds / 1000 * frameBytes;
-        // The server starts playing once it holds the whole buffer (or the whole
-        // clip, drained). A clip that fits is handed over whole and nothing more
-        // is asked for; a longer one is asked for when half the buffer has played.
-        pa_buffer_attr buffer{};
-        buffer.maxlength = UINT32_MAX;
-        buffer.tlength = static_cast<uint32_t>(std::clamp<size_t>(clipBytes, frameBytes, most));
-        buffer.prebuf = UINT32_MAX;
-        buffer.minreq = buffer.tlength / 2;
-        buffer.fragsize = UINT32_MAX;
-        // The latency asked for is the buffer's: a sink left at its own (two
-        // seconds for some) would report the clip played only that much later.
-        if (l_.stream_connect_playback(stream_, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY,
-                                       nullptr, nullptr) < 0)
-            return false;
-        for (;;) {
-            const pa_stream_state_t state = l_.stream_get_state(stream_);
-            if (state == PA_STREAM_READY) return true;
-            if (!PA_STREAM_IS_GOOD(state) || !connection_.Turn()) return false;
-        }
-    }
-
-    // Hands the server what it has room for; false when the stream failed.
-    bool Write(const uint8_t*& next, size_t& left)
-    {
-        const size_t room = l_.stream_writable_size(stream_);
-        if (room == static_cast<size_t>(-1)) return false;
-        const size_t bytes = std::min(room, left);
-        if (bytes > 0) {
-            if (l_.stream_write(stream_, next, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
-                return false;
-            next += bytes;
-            left -= bytes;
-        }
-        return true;
-    }
-
-    // Waits until the server has played all it was handed, or until the
-    // connection's deadline: a sink that plays in blocks (a null sink's are
-    // two seconds long) reports the end only at its next block, and by the
-    // deadline the clip has had its time.
-    bool Drain()
-    {
-        pa_operation* drained = l_.stream_drain(stream_, nullptr, nullptr);
-        if (drained == nullptr) return false;
-        bool good = true;
-        while (good && l_.operation_get_state(drained) == PA_OPERATION_RUNNING &&
-               !connection_.PastDeadline())
-            good = PA_STREAM_IS_GOOD(l_.stream_get_state(stream_)) && connection_.Turn();
-        l_.operation_unref(drained);
-        return good || (connection_.PastDeadline() && !TerminationRequested());
-    }
-
-private:
-    const Library& l_;
-    Connection& connection_;
-    pa_stream* stream_ = nullptr;
-};
+    return name;
+}
 
 ServerPlay PlayOnce(const WaveClip& clip)
 {
@@ -311,7 +345,8 @@ ServerPlay PlayOnce(const WaveClip& clip)
     else if (clip.bitsPerSample == 8) format.format = PA_SAMPLE_U8;
     else return ServerPlay::Failed;
     if (clip.channels < 1 || clip.channels > PA_CHANNELS_MAX || clip.samplesPerSecond < 1 ||
-        clip.samplesPerSecond > PA_RATE_MAX)
+        clip.samplesPerSecond > PA_RATE_MAX || clip.data.empty() ||
+        clip.data.size() > kMostSampleBytes)
         return ServerPlay::Failed;
     format.rate = clip.samplesPerSecond;
     format.channels = static_cast<uint8_t>(clip.channels);
@@ -326,26 +361,22 @@ ServerPlay PlayOnce(const WaveClip& clip)
         // Cut short by a request to end the program, there is nothing left to play.
         return TerminationRequested() ? ServerPlay::Played : ServerPlay::Unreachable;
     }
-    Stream stream(*library, connection);
+    const std::string name = SampleName(clip);
     connection.SetDeadline(Clock::now() + answerTime);
-    if (!stream.Open(format, clip))
+    if (!connection.Upload(name, format, clip))
         return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
 
-    const auto firstWrite = Clock::now();
-    const auto end = firstWrite + std::chrono::milliseconds(clip.DurationMs());
-    connection.SetDeadline(end + answerTime);
-    const uint8_t* next = clip.data.data();
-    size_t left = clip.data.size();
-    while (left > 0) {
-        if (!stream.Write(next, left)) return ServerPlay::Failed;
-        if (left > 0 && !connection.Turn())
-            return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
+    const auto start = Clock::now();
+    connection.Play(name);
+    // The clip's length is slept through without listening to the server,
+    // whose answer is read at the end. A request to end the program cuts the
+    // clip there.
+    WaitOutTheClip(clip, start);
+    if (TerminationRequested()) {
+        connection.Stop();
+        return ServerPlay::Played;
     }
-    connection.SetDeadline(end + std::chrono::milliseconds(kDrainGraceMilliseconds));
-    if (!stream.Drain())
-        return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
-    WaitOutTheClip(clip, firstWrite);
-    return ServerPlay::Played;
+    return connection.PlayedIfAnswered() ? ServerPlay::Played : ServerPlay::Failed;
 }
 
 }  // namespace
