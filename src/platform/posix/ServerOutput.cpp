@@ -29,6 +29,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SoundOutputs.h"
@@ -213,7 +214,7 @@ public:
     // without waiting for the answer.
     void Play(const std::string& name)
     {
-        Forget(playing_);
+        Forget(std::exchange(playing_, nullptr));
         played_ = Answer{};
         playing_ = l_.context_play_sample_with_proplist(context_, name.c_str(), nullptr,
                                                         PA_VOLUME_INVALID, nullptr,
@@ -285,12 +286,10 @@ private:
     }
 
     // Lets an operation run on without waiting for it.
-    void Forget(pa_operation*& operation)
+    void Forget(pa_operation* operation)
     {
         if (operation != nullptr) l_.operation_unref(operation);
-        operation = nullptr;
     }
-    void Forget(pa_operation*&& operation) { Forget(operation); }
 
     // The samples go with the connection, as the server's documentation asks;
     // a connection that was lost took them with the server.
@@ -302,7 +301,7 @@ private:
                     Forget(l_.context_remove_sample(context_, name.c_str(), nullptr, nullptr));
                 Settle();
             }
-            Forget(playing_);
+            Forget(std::exchange(playing_, nullptr));
             l_.context_disconnect(context_);
             l_.context_unref(context_);
             context_ = nullptr;
