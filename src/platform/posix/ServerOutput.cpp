@@ -76,42 +76,39 @@ bool Find(void* handle, const char* name, Function& function)
 }
 
 // The library, or null when this system has none.
-const Library* LoadPulse()
+std::unique_ptr<const Library> LoadPulse()
 {
-    static const std::unique_ptr<Library> library = []() -> std::unique_ptr<Library> {
-        void* handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) return nullptr;
-        auto calls = std::make_unique<Library>();
-        Library& l = *calls;
-        const bool found =
-            Find(handle, "pa_mainloop_new", l.mainloop_new) &&
-            Find(handle, "pa_mainloop_free", l.mainloop_free) &&
-            Find(handle, "pa_mainloop_get_api", l.mainloop_get_api) &&
-            Find(handle, "pa_mainloop_set_poll_func", l.mainloop_set_poll_func) &&
-            Find(handle, "pa_mainloop_iterate", l.mainloop_iterate) &&
-            Find(handle, "pa_context_new", l.context_new) &&
-            Find(handle, "pa_context_connect", l.context_connect) &&
-            Find(handle, "pa_context_get_state", l.context_get_state) &&
-            Find(handle, "pa_context_disconnect", l.context_disconnect) &&
-            Find(handle, "pa_context_unref", l.context_unref) &&
-            Find(handle, "pa_context_play_sample_with_proplist",
-                 l.context_play_sample_with_proplist) &&
-            Find(handle, "pa_context_remove_sample", l.context_remove_sample) &&
-            Find(handle, "pa_context_kill_sink_input", l.context_kill_sink_input) &&
-            Find(handle, "pa_stream_new", l.stream_new) &&
-            Find(handle, "pa_stream_connect_upload", l.stream_connect_upload) &&
-            Find(handle, "pa_stream_get_state", l.stream_get_state) &&
-            Find(handle, "pa_stream_write", l.stream_write) &&
-            Find(handle, "pa_stream_finish_upload", l.stream_finish_upload) &&
-            Find(handle, "pa_stream_unref", l.stream_unref) &&
-            Find(handle, "pa_operation_unref", l.operation_unref);
-        if (!found) {
-            dlclose(handle);
-            return nullptr;
-        }
-        return calls;
-    }();
-    return library.get();
+    void* handle = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return nullptr;
+    auto calls = std::make_unique<Library>();
+    Library& l = *calls;
+    const bool found =
+        Find(handle, "pa_mainloop_new", l.mainloop_new) &&
+        Find(handle, "pa_mainloop_free", l.mainloop_free) &&
+        Find(handle, "pa_mainloop_get_api", l.mainloop_get_api) &&
+        Find(handle, "pa_mainloop_set_poll_func", l.mainloop_set_poll_func) &&
+        Find(handle, "pa_mainloop_iterate", l.mainloop_iterate) &&
+        Find(handle, "pa_context_new", l.context_new) &&
+        Find(handle, "pa_context_connect", l.context_connect) &&
+        Find(handle, "pa_context_get_state", l.context_get_state) &&
+        Find(handle, "pa_context_disconnect", l.context_disconnect) &&
+        Find(handle, "pa_context_unref", l.context_unref) &&
+        Find(handle, "pa_context_play_sample_with_proplist",
+             l.context_play_sample_with_proplist) &&
+        Find(handle, "pa_context_remove_sample", l.context_remove_sample) &&
+        Find(handle, "pa_context_kill_sink_input", l.context_kill_sink_input) &&
+        Find(handle, "pa_stream_new", l.stream_new) &&
+        Find(handle, "pa_stream_connect_upload", l.stream_connect_upload) &&
+        Find(handle, "pa_stream_get_state", l.stream_get_state) &&
+        Find(handle, "pa_stream_write", l.stream_write) &&
+        Find(handle, "pa_stream_finish_upload", l.stream_finish_upload) &&
+        Find(handle, "pa_stream_unref", l.stream_unref) &&
+        Find(handle, "pa_operation_unref", l.operation_unref);
+    if (!found) {
+        dlclose(handle);
+        return nullptr;
+    }
+    return calls;
 }
 
 // Whether a server may be there: named by PULSE_SERVER, or listening where a
@@ -351,7 +348,8 @@ ServerPlay PlayOnce(const WaveClip& clip)
     format.channels = static_cast<uint8_t>(clip.channels);
 
     // Looked for at the first clip only: a run without a server never loads the library.
-    static const Library* const library = ServerAnnounced() ? LoadPulse() : nullptr;
+    static const std::unique_ptr<const Library> library =
+        ServerAnnounced() ? LoadPulse() : nullptr;
     if (library == nullptr) return ServerPlay::Unreachable;
     static Connection connection(*library);
     const auto answerTime = std::chrono::milliseconds(kAnswerMilliseconds);

@@ -2,7 +2,7 @@
 # spoken to with libpulse, which is loaded when the first clip plays (only its headers are needed
 # to build); ALSA serves everything else.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(PULSE REQUIRED libpulse)
 target_sources(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR}/AlsaOutput.cpp
                                       ${CMAKE_CURRENT_LIST_DIR}/ServerOutput.cpp)
 target_include_directories(nocta_platform PRIVATE ${PULSE_INCLUDE_DIRS})
