@@ -27,6 +27,47 @@ install(CODE "set(NOCTA_MODULE_TARGET \"${NOCTA_MODULE_TARGET}\")
               set(NOCTA_THEME_TEMPLATE \"${PROJECT_SOURCE_DIR}/packaging/screensavers/nocta.desktop.in\")")
 install(SCRIPT "${PROJECT_SOURCE_DIR}/cmake/InstallHostModule.cmake")
 
+# The manual page, in English and in Japanese, compressed as Debian ships manual pages (gzip -9n:
+# no name or time in the header, so that two builds make the same files).
+find_program(NOCTA_GZIP gzip REQUIRED)
+set(nocta_packaging "${PROJECT_BINARY_DIR}/packaging")
+function(nocta_gzip source output)
+  add_custom_command(OUTPUT "${output}"
+                     COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" "${NOCTA_GZIP}" "${source}" "${output}"
+                     DEPENDS "${source}" VERBATIM)
+endfunction()
+nocta_gzip("${PROJECT_SOURCE_DIR}/packaging/man/nocta.1" "${nocta_packaging}/man/nocta.1.gz")
+nocta_gzip("${PROJECT_SOURCE_DIR}/packaging/man/ja/nocta.1" "${nocta_packaging}/man/ja/nocta.1.gz")
+install(FILES "${nocta_packaging}/man/nocta.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${nocta_packaging}/man/ja/nocta.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/ja/man1")
+
+# What software centres show of Nocta; its id names the menu entry above as its launchable.
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/org.kelvane.nocta.metainfo.xml"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+
+# The package's maintainer, who also signs its changelog.
+set(NOCTA_PACKAGE_MAINTAINER "Nocta maintainers <maintainers@users.noreply.c-seed-339a559a.example>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+# The license, in Debian's machine-readable form, where Debian keeps each package's. The package
+# alone also gets its changelog and the notes that explain what lintian reports of it; a plain
+# install has no use for them (they are a component of their own, left out of `cmake --install`).
+set(nocta_docdir "${CMAKE_INSTALL_DATADIR}/doc/nocta")
+configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/copyright" "${nocta_packaging}/copyright"
+               @ONLY)
+configure_file("${PROJECT_SOURCE_DIR}/packaging/debian/changelog"
+               "${nocta_packaging}/changelog.Debian" @ONLY)
+nocta_gzip("${nocta_packaging}/changelog.Debian" "${nocta_packaging}/changelog.Debian.gz")
+install(FILES "${nocta_packaging}/copyright" DESTINATION "${nocta_docdir}")
+install(FILES "${nocta_packaging}/changelog.Debian.gz" DESTINATION "${nocta_docdir}"
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_SOURCE_DIR}/packaging/debian/nocta.lintian-overrides"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME nocta
+        COMPONENT debian EXCLUDE_FROM_ALL)
+add_custom_target(nocta_documents ALL DEPENDS
+                  "${nocta_packaging}/man/nocta.1.gz" "${nocta_packaging}/man/ja/nocta.1.gz"
+                  "${nocta_packaging}/changelog.Debian.gz")
+
 find_program(NOCTA_DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(NOCTA_TESTS AND NOCTA_DESKTOP_FILE_VALIDATE)
   add_test(NAME desktop_entry_is_valid
@@ -43,8 +84,6 @@ endif()
 # The Debian package. Its library dependencies are read from the program by dpkg-shlibdeps
 # (dpkg-dev); the fonts are not linked, only found at run time, so they are named here. Without
 # them the captions fall back to whatever font the system has, with no Japanese glyphs.
-set(NOCTA_PACKAGE_MAINTAINER "Nocta maintainers <maintainers@users.noreply.c-seed-339a559a.example>"
-    CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_PACKAGE_NAME nocta)
 set(CPACK_PACKAGE_VENDOR Kelvane)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -73,6 +112,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
 # loaded when the first clip plays, so the library check does not see it:
 # without it the clips go through ALSA.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, libpulse0")
+
+# One package of every file, the package's own documents (the component "debian") among them.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};Nocta;Unspecified;/"
+                                 "${PROJECT_BINARY_DIR};Nocta;debian;/")
 
 set(CPACK_GENERATOR DEB)
 include(CPack)

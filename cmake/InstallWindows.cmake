@@ -1,7 +1,9 @@
 # The Windows program ships as one file, nocta.scr, in a zip that `cpack` (ZIP) makes of the
 # install tree: the screen saver at the top, which the user copies to the system folder or
-# right-clicks and installs, and a short note saying so.
+# right-clicks and installs, a short note saying so, and the license.
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/windows/README.txt" DESTINATION .)
+# The license travels with every copy.
+install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME LICENSE.txt)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME nocta)
