@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -181,10 +182,27 @@ TEST(RegistryRootSeam, DefaultFollowsTheConfigFolderAndTheSeamWins)
     if (previous) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
-TEST(ModuleHandle, TheRunningProgramHasOne)
+// The running program is the only module: its handle is one and the same at
+// every call; any module asked for by name is not found, as Windows says of a
+// library that is not loaded, and that error is the calling thread's alone.
+TEST(ModuleHandle, TheRunningProgramHasOneAndNoOtherModuleIsFound)
 {
-    EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
-    EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleHandleA(nullptr));
+    constexpr DWORD kErrorModNotFound = 126;
+    SetLastError(ERROR_SUCCESS);
+    const HMODULE program = GetModuleHandleA(nullptr);
+    EXPECT_NE(program, nullptr);
+    EXPECT_EQ(GetModuleHandleA(nullptr), program);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_SUCCESS));
+    for (const char* name : {"kernel32.dll", "nocta", "nocta.scr", ""}) {
+        SCOPED_TRACE(name);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(GetModuleHandleA(name), nullptr);
+        EXPECT_EQ(GetLastError(), kErrorModNotFound);
+        DWORD otherThreads = 1;
+        std::thread([&otherThreads] { otherThreads = GetLastError(); }).join();
+        EXPECT_EQ(otherThreads, DWORD(ERROR_SUCCESS));
+    }
+    EXPECT_EQ(GetModuleHandleA(nullptr), program) << "a failed look-up changes nothing";
 }
 
 }  // namespace
