@@ -67,34 +67,46 @@ TEST_P(EachUnit, ARegDwordValueIsATypeError)
     EXPECT_EQ(record.FontSize, 11);
 }
 
-TEST_P(EachUnit, ATextThatIsNotANumberKeepsTheField)
+// A text the unit cannot take raises the conversion's error, which names it,
+// and leaves the whole record as it was: the integers take decimal numbers
+// only, the colours numbers that a single can hold. (Held as infinity, a colour
+// would be written back as a text that no later load accepts.)
+TEST_P(EachUnit, ATextThatIsNotAValueOfItsKindRaisesAndKeepsTheRecord)
 {
-    StoreValues("\"SoundSw\"=\"on\"\n\"ScreenColor\"=\"black\"\n");
-    TSettings record;
-    record.SoundSw = 1;
-    record.ScreenColor = 5.0f;
-    EXPECT_THROW(
-        {
-            try {
-                settings::ReadSetting(record, GetParam().rules, "SoundSw");
-            } catch (const EConvertError& error) {
-                EXPECT_EQ(error.Message(), "'on' は整数ではありません");
-                throw;
-            }
-        },
-        EConvertError);
-    EXPECT_THROW(
-        {
-            try {
-                settings::ReadSetting(record, GetParam().rules, "ScreenColor");
-            } catch (const EConvertError& error) {
-                EXPECT_EQ(error.Message(), "'black' は浮動小数点数ではありません");
-                throw;
-            }
-        },
-        EConvertError);
-    EXPECT_EQ(record.SoundSw, 1);
-    EXPECT_EQ(record.ScreenColor, 5.0f);
+    struct Case {
+        const char* name;
+        const char* stored;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"SoundSw", "on", "'on' は整数ではありません"},
+        {"FontSize", "big", "'big' は整数ではありません"},
+        {"FontSize", "24.0", "'24.0' は整数ではありません"},
+        {"ScreenColor", "black", "'black' は浮動小数点数ではありません"},
+        {"FontColor", "0xFF", "'0xFF' は浮動小数点数ではありません"},
+        {"FontColor", "1e39", "'1e39' は単精度浮動小数点数の範囲外です"},
+        {"FontColor", "-1e39", "'-1e39' は単精度浮動小数点数の範囲外です"},
+        {"ScreenColor", "1e308", "'1e308' は単精度浮動小数点数の範囲外です"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.stored);
+        StoreValues("\"" + std::string(c.name) + "\"=\"" + c.stored + "\"\n");
+        TSettings record;
+        record.Times = 7;
+        record.FontSize = 11;
+        record.FontColor = 255.0f;
+        record.ScreenColor = 5.0f;
+        record.SoundSw = 1;
+        try {
+            settings::ReadSetting(record, GetParam().rules, c.name);
+            ADD_FAILURE() << "it was taken";
+        } catch (const EConvertError& error) {
+            EXPECT_EQ(error.Message(), c.message);
+        }
+        EXPECT_EQ(std::tie(record.Times, record.FontSize, record.FontColor, record.ScreenColor,
+                           record.SoundSw),
+                  std::make_tuple(7, 11, 255.0f, 5.0f, 1));
+    }
 }
 
 TEST_P(EachUnit, SoundSwTwoIsKeptAndIsNotOn)
@@ -107,58 +119,50 @@ TEST_P(EachUnit, SoundSwTwoIsKeptAndIsNotOn)
     EXPECT_EQ(Stored("SoundSw"), "2");
 }
 
-TEST_P(EachUnit, AColourWithAFractionLoadsAsTheNearestSingle)
+// A colour loads as the single nearest its text, and truncates as that single
+// does: beyond 2^24 singles are two apart (16777219 lies halfway between
+// 16777218 and 16777220 and rounds to the even one), beyond the integers the
+// truncation is the indefinite value, and just past the largest single still
+// rounds to it, as every nearer value does. What is written back is the
+// single, so the next load reads the same.
+TEST_P(EachUnit, AColourLoadsAsTheNearestSingleAndIsWrittenBackAsLoaded)
 {
-    StoreValues("\"FontColor\"=\"255.9\"\n");
-    TSettings record;
-    settings::ReadSetting(record, GetParam().rules, "FontColor");
-    EXPECT_EQ(record.FontColor, 255.9f);
-    EXPECT_EQ(Trunc(record.FontColor), 255);
-}
+    struct Case {
+        const char* name;
+        const char* stored;
+        float loaded;
+        int32_t truncated;
+    };
+    constexpr float largest = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {"FontColor", "255.9", 255.9f, 255},
+        {"ScreenColor", "16777219", 16777220.0f, 16777220},
+        {"FontColor", "1e10", 1e10f, std::numeric_limits<int32_t>::min()},
+        {"ScreenColor", "3.40282356e38", largest, std::numeric_limits<int32_t>::min()},
+        {"FontColor", "-0.5", -0.5f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.stored);
+        StoreValues("\"" + std::string(c.name) + "\"=\"" + c.stored + "\"\n");
+        TSettings record;
+        settings::ReadSetting(record, GetParam().rules, c.name);
+        const float loaded = std::string(c.name) == "FontColor" ? record.FontColor
+                                                                 : record.ScreenColor;
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(Trunc(loaded), c.truncated);
 
-// Beyond 2^24 singles are two apart: 16777219 lies halfway between 16777218
-// and 16777220 and rounds to the even one.
-TEST_P(EachUnit, AColourSinglesCannotHoldIsWrittenBackAsLoaded)
-{
+        EXPECT_TRUE(settings::WriteSetting(c.name, settings::ColourText(loaded)));
+        TSettings again;
+        settings::ReadSetting(again, GetParam().rules, c.name);
+        EXPECT_EQ(std::string(c.name) == "FontColor" ? again.FontColor : again.ScreenColor,
+                  c.loaded)
+            << "written back as " << Stored(c.name);
+    }
     StoreValues("\"ScreenColor\"=\"16777219\"\n");
     TSettings record;
     settings::ReadSetting(record, GetParam().rules, "ScreenColor");
-    EXPECT_EQ(record.ScreenColor, 16777220.0f);
     EXPECT_TRUE(settings::WriteSetting("ScreenColor", settings::ColourText(record.ScreenColor)));
     EXPECT_EQ(Stored("ScreenColor"), "16777220");
-}
-
-TEST_P(EachUnit, AColourBeyondTheIntegerRangeConvertsToTheIndefiniteValue)
-{
-    StoreValues("\"FontColor\"=\"1e10\"\n");
-    TSettings record;
-    settings::ReadSetting(record, GetParam().rules, "FontColor");
-    EXPECT_EQ(record.FontColor, 1e10f);
-    EXPECT_EQ(Trunc(record.FontColor), std::numeric_limits<int32_t>::min());
-}
-
-// Held as infinity, such a colour would be written back as a text that no
-// later load accepts. It fails to load instead, so the stored text stays.
-TEST_P(EachUnit, AColourBeyondTheSingleRangeFailsToLoadAndKeepsTheField)
-{
-    for (const char* text : {"1e39", "-1e39", "1e308"}) {
-        SCOPED_TRACE(text);
-        StoreValues(std::string("\"FontColor\"=\"") + text + "\"\n");
-        TSettings record;
-        record.FontColor = 255.0f;
-        try {
-            settings::ReadSetting(record, GetParam().rules, "FontColor");
-            ADD_FAILURE() << "loaded as " << record.FontColor;
-        } catch (const EConvertError& error) {
-            EXPECT_EQ(error.Message(), "'" + std::string(text) + "' は単精度浮動小数点数の範囲外です");
-        }
-        EXPECT_EQ(record.FontColor, 255.0f);
-    }
-    // Just past the largest single still rounds to it, as every nearer value does.
-    StoreValues("\"ScreenColor\"=\"3.40282356e38\"\n");
-    TSettings record;
-    settings::ReadSetting(record, GetParam().rules, "ScreenColor");
-    EXPECT_EQ(record.ScreenColor, std::numeric_limits<float>::max());
 }
 
 
