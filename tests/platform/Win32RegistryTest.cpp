@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <ostream>
 #include <string>
@@ -10,6 +11,12 @@
 
 #include "Registry.h"
 #include "Seams.h"
+
+// The registry's reads pass through here first (the test program is linked
+// with --wrap for it): a test may make a value grow between the read that asks
+// for its size and the read that fetches it.
+using QueryValueFunction = LONG(WINAPI*)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+extern "C" QueryValueFunction __real___imp_RegQueryValueExW;
 
 namespace {
 
@@ -122,4 +129,114 @@ TEST_F(RealRegistry, AMissingValueOrKeyReadsEmpty)
     EXPECT_FALSE(registry.OpenKey("\\Software\\\\Nocta", true));
 }
 
+// What the wrapped read does: counts the reads, and once armed, lets the value
+// grow right after a read that asked only for its size.
+struct GrowingValue {
+    std::string key;        // below HKEY_CURRENT_USER
+    std::wstring name;
+    std::wstring grownTo;
+    int growthsLeft = 0;
+    int reads = 0;
+} growing;
+
+LONG WINAPI QueryValueThatMayGrow(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type,
+                                  LPBYTE data, LPDWORD size)
+{
+    const LONG result = __real___imp_RegQueryValueExW(key, name, reserved, type, data, size);
+    ++growing.reads;
+    if (!data && growing.growthsLeft > 0 && name && growing.name == name) {
+        --growing.growthsLeft;
+        growing.grownTo += L"ひつじ";
+        HKEY writable = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, growing.key.c_str(), 0, KEY_SET_VALUE, &writable) ==
+            ERROR_SUCCESS) {
+            RegSetValueExW(writable, name, 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(growing.grownTo.c_str()),
+                           DWORD((growing.grownTo.size() + 1) * sizeof(wchar_t)));
+            RegCloseKey(writable);
+        }
+    }
+    return result;
+}
+
+// A value that grows between the read of its size and the read of its data
+// (another program writing it meanwhile) is read again, whole.
+TEST_F(RealRegistry, AValueThatGrowsWhileItIsReadIsReadAgainWhole)
+{
+    Store("\\Software\\Kelvane\\Nocta", L"Caption", REG_SZ, Utf16(L"ひつじが"));
+    growing.key = root_ + "\\Software\\Kelvane\\Nocta";
+    growing.name = L"Caption";
+    growing.grownTo = L"ひつじが";
+    growing.growthsLeft = 2;
+    growing.reads = 0;
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvane\\Nocta", false));
+    const String text = registry.ReadString("Caption");
+    EXPECT_EQ(growing.growthsLeft, 0) << "the value never grew";
+    EXPECT_EQ(text, "ひつじがひつじひつじ");
+    // Twice the size and a read too small for it, then the size and the read.
+    EXPECT_EQ(growing.reads, 6);
+    growing = {};
+}
+
+// A key that its security descriptor lets everyone read and no one change:
+// its values read as stored, and a write fails and changes nothing.
+TEST_F(RealRegistry, AKeyMadeReadOnlyIsReadAndRefusesWrites)
+{
+    const std::string path = root_ + "\\Software\\Kelvane\\Nocta";
+    Store("\\Software\\Kelvane\\Nocta", L"Times", REG_SZ, Utf16(L"5"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                         &everyone));
+    EXPLICIT_ACCESS_W readOnly{};
+    readOnly.grfAccessPermissions = KEY_READ;
+    readOnly.grfAccessMode = SET_ACCESS;
+    readOnly.grfInheritance = NO_INHERITANCE;
+    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    readOnly.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+    PACL acl = nullptr;
+    ASSERT_EQ(SetEntriesInAclW(1, &readOnly, nullptr, &acl), DWORD(ERROR_SUCCESS));
+    FreeSid(everyone);
+    ASSERT_EQ(SetSecurityInfo(key, SE_REGISTRY_KEY,
+                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, acl, nullptr),
+              DWORD(ERROR_SUCCESS));
+    LocalFree(acl);
+    HKEY probe = nullptr;
+    const LONG writable = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_SET_VALUE, &probe);
+    if (probe) RegCloseKey(probe);
+    EXPECT_EQ(writable, ERROR_ACCESS_DENIED) << "the system lets the key be changed";
+
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvane\\Nocta", false));
+        EXPECT_EQ(registry.ReadString("Times"), "5");
+    }
+    {
+        TRegistry registry;
+        try {
+            if (registry.OpenKey("\\Software\\Kelvane\\Nocta", true))
+                registry.WriteString("Times", "6");
+            ADD_FAILURE() << "written";
+        } catch (const ERegistryException& error) {
+            EXPECT_EQ(error.Message(), "値 'Times' を書き込めませんでした");
+        }
+    }
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvane\\Nocta", false));
+    EXPECT_EQ(registry.ReadString("Times"), "5");
+
+    // Writable again, so that the test's keys can go.
+    ASSERT_EQ(SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              nullptr, nullptr),
+              DWORD(ERROR_SUCCESS));
+    RegCloseKey(key);
+}
+
 }  // namespace
+
+extern "C" QueryValueFunction __wrap___imp_RegQueryValueExW = QueryValueThatMayGrow;

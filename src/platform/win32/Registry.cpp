@@ -65,10 +65,12 @@ bool Open(const KeyPath& key, bool create, REGSAM access, Key& opened)
 
 void SetWriteStageHook(WriteStageHook) {}
 
+// Asks only to read: a key that its security descriptor makes read-only
+// exists all the same, and its values are read; the write is what fails.
 bool OpenKey(const KeyPath& key, bool create)
 {
     Key opened;
-    return Open(key, create, KEY_ALL_ACCESS, opened);
+    return Open(key, create, KEY_READ, opened);
 }
 
 std::optional<Value> QueryValue(const KeyPath& key, std::string_view name)
