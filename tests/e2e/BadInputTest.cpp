@@ -4,19 +4,16 @@
 
 #include <algorithm>
 
+#include "BadSettings.h"
 #include "ProgramTest.h"
 
 namespace e2e {
 namespace {
 
 const std::string kHeader = "REGEDIT4\n\n[HKEY_CURRENT_USER\\software\\Kelvane\\Nocta]\n";
-const std::string kRest =
-    "\"FontColor\"=\"65535\"\n\"ScreenColor\"=\"6684672\"\n\"SoundSw\"=\"0\"\n";
-
-const std::string kMegabyteOfDigits(1 << 20, '9');
 
 struct BadFile {
-    const char* name;
+    std::string name;
     std::string stored;
     // What the file holds once the saver has ended.
     std::string afterwards;
@@ -26,24 +23,19 @@ struct BadFile {
 
 void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 
-const BadFile kBadFiles[] = {
-    // Times reads fine, so it is written back and counted; the reads stop at FontSize.
-    {"NonNumericFontSize", kHeader + "\"Times\"=\"5\"\n\"FontSize\"=\"big\"\n" + kRest,
-     kHeader + "\"Times\"=\"6\"\n\"FontSize\"=\"big\"\n" + kRest, 0},
-    // Times that could not be read as text is neither written back nor
-    // replaced by a count that started from nothing.
-    {"DwordTimes", kHeader + "\"Times\"=dword:00000005\n\"FontSize\"=\"24\"\n" + kRest,
-     kHeader + "\"Times\"=dword:00000005\n\"FontSize\"=\"24\"\n" + kRest, 0},
-    // A megabyte of digits: the box shows their head, at the size of a box
-    // (the whole text would take the screen's width, after seconds of layout);
-    // the file keeps them all.
-    {"MegabyteFontSize",
-     kHeader + "\"Times\"=\"5\"\n\"FontSize\"=\"" + kMegabyteOfDigits + "\"\n" + kRest,
-     kHeader + "\"Times\"=\"6\"\n\"FontSize\"=\"" + kMegabyteOfDigits + "\"\n" + kRest, 0},
-    // Nothing can be read or written; counting the run fails once more.
-    {"Unparseable", "this is no settings file\n[[[\n\"Times\"=\x01\x02\xff\n",
-     "this is no settings file\n[[[\n\"Times\"=\x01\x02\xff\n", 1},
-};
+// The values that neither backend's saver can take, each in a file of its
+// own; and a file that cannot be parsed at all, where nothing can be read or
+// written and counting the run fails once more.
+std::vector<BadFile> BadFiles()
+{
+    std::vector<BadFile> files;
+    for (const nocta::cases::BadValues& values : nocta::cases::kBadValues)
+        files.push_back({values.name, kHeader + nocta::cases::StoredValues(values),
+                         kHeader + nocta::cases::ValuesAfterwards(values), 0});
+    const std::string unparseable = "this is no settings file\n[[[\n\"Times\"=\x01\x02\xff\n";
+    files.push_back({"Unparseable", unparseable, unparseable, 1});
+    return files;
+}
 
 class BadInputTest : public ProgramTest, public testing::WithParamInterface<BadFile> {};
 
@@ -74,9 +66,9 @@ TEST_P(BadInputTest, SaverShowsTheErrorGoesOnAndKeepsTheFile)
     EXPECT_TRUE(SameBytes(Settings().Bytes(), file.afterwards));
 }
 
-INSTANTIATE_TEST_SUITE_P(Saver, BadInputTest, testing::ValuesIn(kBadFiles),
+INSTANTIATE_TEST_SUITE_P(Saver, BadInputTest, testing::ValuesIn(BadFiles()),
                          [](const testing::TestParamInfo<BadFile>& param) {
-                             return std::string(param.param.name);
+                             return param.param.name;
                          });
 
 // The root's child that holds `window` (a manager's frame, or the window
@@ -107,7 +99,7 @@ class DamagedWhileRunningTest : public ProgramTest, public testing::WithParamInt
 TEST_P(DamagedWhileRunningTest, TheBoxShowsOverTheSaverWithThePointer)
 {
     ASSERT_TRUE(StartX({800, 600, GetParam()}));
-    Settings().Write(kHeader + "\"Times\"=\"5\"\n\"FontSize\"=\"24\"\n" + kRest);
+    Settings().Write(kHeader + "\"Times\"=\"5\"\n\"FontSize\"=\"24\"\n" + nocta::cases::kBadValuesRest);
     RestPointerAt(3, 3);
     Process& saver = StartNocta({"/s"});
     const auto saverWindow = WaitForSaverWindow(saver, 15000ms);

@@ -2,22 +2,15 @@
 // the mode, and one instance at a time runs.
 #include <gtest/gtest.h>
 
+#include "CommandLines.h"
 #include "ProgramTest.h"
 
 namespace e2e {
 namespace {
 
-struct Request {
-    std::vector<std::string> args;
-    int exitCode;
-};
-
 std::string Describe(const std::vector<std::string>& args)
 {
-    std::string text = "nocta";
-    for (const auto& arg : args)
-        text += " " + (arg.empty() ? std::string("\"\"") : arg);
-    return text;
+    return nocta::cases::Describe("nocta", args);
 }
 
 using CommandLineTest = ProgramTest;
@@ -25,10 +18,7 @@ using CommandLineTest = ProgramTest;
 TEST_F(CommandLineTest, RequestsThatShowNothingEndAtOnceWithTheirCode)
 {
     ASSERT_TRUE(StartX({800, 600}));
-    // An exit code of -1 reads 255.
-    for (const Request& start :
-         {Request{{"/p", "1234"}, 0}, Request{{"/a"}, 0}, Request{{"/p", "/s"}, 0},
-          Request{{"/x"}, 255}, Request{{"-"}, 255}}) {
+    for (const nocta::cases::Request& start : nocta::cases::kRequestsThatShowNothing) {
         SCOPED_TRACE(Describe(start.args));
         Process& program = StartNocta(start.args);
         EXPECT_EQ(WindowsUntilExit(program, 10000ms).size(), 0u) << "it showed a window";
@@ -45,8 +35,7 @@ TEST_F(CommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
     ASSERT_TRUE(WaitForSaverWindow(saver, 15000ms));
     const std::string storedWhileRunning = Settings().Bytes();
 
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"/s"}, {}, {"/c"}, {"/p", "1234"}, {"/a"}, {"/x"}}) {
+    for (const std::vector<std::string>& args : nocta::cases::kSecondStarts) {
         SCOPED_TRACE(Describe(args));
         Process& second = StartNocta(args);
         EXPECT_EQ(WindowsUntilExit(second, 10000ms).size(), 0u) << "it showed a window";
@@ -89,6 +78,32 @@ TEST_F(CommandLineTest, AWaylandDisplayThatDoesNotAnswerLeavesTheXDisplayOrThePr
     ASSERT_TRUE(UserInput().Key("Escape"));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);
     EXPECT_EQ(Settings().Value("Times"), "1");
+}
+
+// No display at all: none named, or one where no server answers. Each mode
+// that shows a window ends with the program's own error instead of the
+// toolkit's abort, with 0 as after any error it reports; the requests that show
+// nothing need no display. Nothing is read or written.
+TEST_F(CommandLineTest, WithoutADisplayTheProgramSaysSoAndEnds)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool needsADisplay;
+    };
+    for (const char* display : {"", ":64999", "unix:64998.0"}) {
+        for (const Case& c : {Case{{"/s"}, true}, Case{{"/c"}, true}, Case{{}, true},
+                              Case{{"/p", "1234"}, false}}) {
+            SCOPED_TRACE(Describe(c.args) + " with DISPLAY=" + display);
+            Process& program = StartNocta(
+                c.args, {{"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}, {"DISPLAY", display}});
+            EXPECT_EQ(program.WaitExit(10000ms), 0) << program.Stderr();
+            const bool said =
+                program.Stderr().find("画面に接続できません。DISPLAY を確かめてください") !=
+                std::string::npos;
+            EXPECT_EQ(said, c.needsADisplay) << program.Stderr();
+        }
+    }
+    EXPECT_FALSE(Settings().Exists()) << "nothing is read or written without a display";
 }
 
 }  // namespace

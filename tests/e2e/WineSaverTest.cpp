@@ -3,6 +3,8 @@
 // input, and its runs counted in the registry of the Wine prefix.
 #include <gtest/gtest.h>
 
+#include "BadSettings.h"
+#include "CommandLines.h"
 #include "ProgramTest.h"
 
 namespace e2e {
@@ -225,35 +227,16 @@ TEST_F(WineSaverTest, BleatsOncePerCountWithSoundOn)
 // Stored values the saver cannot take: it says so in its error box, in
 // Japanese through the system's wide functions, goes on when the box is
 // answered, and keeps what was stored.
-struct BadValues {
-    const char* name;
-    std::string stored;      // the values of the Nocta key, as in a REGEDIT4 file
-    const char* timesAfter;  // Times as the registry holds it once the saver has ended
-    const char* fontSizeAfter;
-};
-
-void PrintTo(const BadValues& values, std::ostream* out) { *out << values.name; }
-
-const std::string kOtherValues =
-    "\"FontColor\"=\"65535\"\n\"ScreenColor\"=\"6684672\"\n\"SoundSw\"=\"0\"\n";
 const std::string kNoctaKey = "[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n";
 
-const BadValues kBadValues[] = {
-    // Times reads fine, so it is written back and counted; the reads stop at FontSize.
-    {"NonNumericFontSize", kNoctaKey + "\"Times\"=\"5\"\n\"FontSize\"=\"big\"\n" + kOtherValues,
-     "\"6\"", "\"big\""},
-    // Times that could not be read as text is neither written back nor counted.
-    {"DwordTimes", kNoctaKey + "\"Times\"=dword:00000005\n\"FontSize\"=\"24\"\n" + kOtherValues,
-     "dword:00000005", "\"24\""},
-};
-
-class WineBadInputTest : public WineSaverTest, public testing::WithParamInterface<BadValues> {};
+class WineBadInputTest : public WineSaverTest,
+                         public testing::WithParamInterface<nocta::cases::BadValues> {};
 
 TEST_P(WineBadInputTest, SaverShowsTheErrorGoesOnAndKeepsTheValues)
 {
-    const BadValues& values = GetParam();
+    const nocta::cases::BadValues& values = GetParam();
     ASSERT_TRUE(StartX({800, 600}));
-    WriteWineSettings(values.stored);
+    WriteWineSettings(kNoctaKey + nocta::cases::StoredValues(values));
     RestPointerAt(3, 3);
 
     Process& saver = StartNoctaUnderWine({"/s"});
@@ -274,11 +257,12 @@ TEST_P(WineBadInputTest, SaverShowsTheErrorGoesOnAndKeepsTheValues)
     EXPECT_EQ(saver.ExitStatus(), 0);
     EXPECT_TRUE(EndWine());
     EXPECT_EQ(WineSettings().RawValue("Times"), values.timesAfter);
-    EXPECT_EQ(WineSettings().RawValue("FontSize"), values.fontSizeAfter);
+    EXPECT_TRUE(WineSettings().RawValue("FontSize") == values.fontSize)
+        << "FontSize is not kept as it was stored";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, WineBadInputTest, testing::ValuesIn(kBadValues),
-                         [](const testing::TestParamInfo<BadValues>& param) {
+INSTANTIATE_TEST_SUITE_P(Wine, WineBadInputTest, testing::ValuesIn(nocta::cases::kBadValues),
+                         [](const testing::TestParamInfo<nocta::cases::BadValues>& param) {
                              return std::string(param.param.name);
                          });
 
@@ -287,27 +271,16 @@ INSTANTIATE_TEST_SUITE_P(Wine, WineBadInputTest, testing::ValuesIn(kBadValues),
 // instance at a time runs.
 using WineCommandLineTest = WineSaverTest;
 
-struct Request {
-    std::vector<std::string> args;
-    int exitCode;
-};
-
 std::string Describe(const std::vector<std::string>& args)
 {
-    std::string text = "nocta.scr";
-    for (const auto& arg : args)
-        text += " " + (arg.empty() ? std::string("\"\"") : arg);
-    return text;
+    return nocta::cases::Describe("nocta.scr", args);
 }
 
 TEST_F(WineCommandLineTest, RequestsThatShowNothingEndAtOnceWithTheirCode)
 {
     ASSERT_TRUE(StartX({800, 600}));
     WriteWineSettings("");
-    // An exit code of -1 reads 255.
-    for (const Request& start :
-         {Request{{"/p", "1234"}, 0}, Request{{"/a"}, 0}, Request{{"/p", "/s"}, 0},
-          Request{{"/x"}, 255}, Request{{"-"}, 255}}) {
+    for (const nocta::cases::Request& start : nocta::cases::kRequestsThatShowNothing) {
         SCOPED_TRACE(Describe(start.args));
         Process& program = StartNoctaUnderWine(start.args);
         EXPECT_EQ(WindowsUntilExit(program, 20000ms).size(), 0u) << "it showed a window";
@@ -323,8 +296,7 @@ TEST_F(WineCommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
     Process& saver = StartSaver("5");
     ASSERT_TRUE(WaitForSaverWindow(saver, kWindowTimeout));
 
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"/s"}, {}, {"/c"}, {"/p", "1234"}, {"/a"}, {"/x"}}) {
+    for (const std::vector<std::string>& args : nocta::cases::kSecondStarts) {
         SCOPED_TRACE(Describe(args));
         Process& second = StartNoctaUnderWine(args);
         EXPECT_EQ(WindowsUntilExit(second, 20000ms).size(), 0u) << "it showed a window";
