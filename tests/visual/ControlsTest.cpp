@@ -50,23 +50,65 @@ TEST(MulDiv, RoundsHalvesAwayFromZeroWithoutOverflow)
     EXPECT_EQ(MulDiv(5, 1, 0), -1);
 }
 
+// The labels measure in IPAGothic, the stand-in for "ＭＳ ゴシック": a fixed font
+// whose full-width characters advance one em and whose half-width ones half
+// of it, so that what a caption measures is known without asking the toolkit.
 class LabelTest : public ::testing::Test {
 protected:
+    static constexpr int kEm = 16;
+    void SetUp() override
+    {
+        label.Font()->SetName("ＭＳ ゴシック");
+        label.Font()->SetHeight(-kEm);
+    }
+    void TearDown() override { platform::testing::ResetApplication(); }
+
+    // The width of `full` full-width and `half` half-width characters at `em` pixels.
+    static int Fixed(int full, int half, int em = kEm) { return full * em + half * em / 2; }
+
+    // The rightmost column where a label with this caption and font, in
+    // black on a white form, drawn at the form's left, puts ink: -1 for none.
+    static int InkRightOf(const TLabel& like)
+    {
+        auto* form = new TForm(Application);
+        form->SetBorderStyle(bsNone);
+        form->SetBounds(0, 0, 700, 200);
+        form->SetColor(clWhite);
+        auto* shown = new TLabel(form);
+        shown->SetParent(form);
+        shown->Font()->SetName(like.Font()->Name());
+        shown->Font()->SetHeight(like.Font()->Height());
+        shown->Font()->SetColor(clBlack);
+        shown->SetCaption(like.Caption());
+        shown->SetLeft(0);
+        shown->SetTop(0);
+        form->Show();
+        Application->ProcessMessages();
+        const ArgbImage shot = platform::testing::Grab(*form);
+        int right = -1;
+        for (int32_t y = 0; y < std::min(shown->Height(), shot.height); ++y)
+            for (int32_t x = 0; x < shot.width; ++x)
+                if ((shot.At(x, y) & 0xFFFFFFu) != 0xFFFFFFu) right = std::max(right, x);
+        delete form;
+        return right;
+    }
+
     TLabel label{nullptr};
-    const TFont& font() { return *label.Font(); }
 };
 
 TEST_F(LabelTest, SizeFollowsCaptionAndFontAtOnceAlsoWhileHidden)
 {
     label.SetVisible(false);
     label.SetCaption("ひつじが 1 匹");
-    const int width = label.Width();
-    EXPECT_EQ(width, platform::testing::TextWidth(font(), "ひつじが 1 匹"));
-    label.Font()->SetSize(24);
-    EXPECT_GT(label.Width(), width);
-    EXPECT_EQ(label.Width(), platform::testing::TextWidth(font(), "ひつじが 1 匹"));
+    EXPECT_EQ(label.Width(), Fixed(5, 3));
+    label.Font()->SetSize(24);  // 32 pixels at 96 pixels per inch
+    EXPECT_EQ(label.Width(), Fixed(5, 3, 32));
+    // Drawn, the last character's ink lies in the last em of that width.
+    const int inkRight = InkRightOf(label);
+    EXPECT_GE(inkRight, Fixed(4, 3, 32));
+    EXPECT_LT(inkRight, Fixed(5, 3, 32));
     label.SetCaption("");
-    EXPECT_EQ(label.Width(), platform::testing::TextWidth(font(), " ")) << "empty keeps a blank";
+    EXPECT_EQ(label.Width(), Fixed(0, 1, 32)) << "empty keeps a blank";
     EXPECT_GT(label.Height(), 0);
 }
 
@@ -129,21 +171,25 @@ TEST_F(LabelTest, LinesBreakAtLineFeedsAndTabsReachTheNextStop)
     const int lineHeight = label.Height();
     label.SetCaption("one\ntwo\nthree");
     EXPECT_EQ(label.Height(), 3 * lineHeight);
-    EXPECT_EQ(label.Width(), platform::testing::TextWidth(font(), "three"));
+    EXPECT_EQ(label.Width(), Fixed(0, 5)) << "the widest line";
 
-    label.SetCaption("x");
-    const int x = label.Width();
     label.SetCaption("\tx");
-    const int tab = label.Width() - x;
-    EXPECT_GT(tab, 0);
+    const int tab = label.Width() - Fixed(0, 1);
+    EXPECT_GE(tab, Fixed(0, 2));
     label.SetCaption("ab\tx");
-    EXPECT_EQ(label.Width(), tab + x) << "a tab goes to the next stop, not a fixed width on";
+    EXPECT_EQ(label.Width(), tab + Fixed(0, 1)) << "a tab goes to the next stop, not a fixed width on";
+    label.SetCaption("abcdefghijklmnopqrstuvwxyz\tx");
+    EXPECT_EQ(label.Width() % tab, Fixed(0, 1)) << "every stop is a multiple of the first";
 }
 
 TEST_F(LabelTest, CaptionsArePlainTextNeverMarkup)
 {
     label.SetCaption("<b>bold</b> &amp;");
-    EXPECT_EQ(label.Width(), platform::testing::TextWidth(font(), "<b>bold</b> &amp;"));
+    EXPECT_EQ(label.Width(), Fixed(0, 17));
+    // Drawn as markup, "bold &" would end after six characters.
+    const int inkRight = InkRightOf(label);
+    EXPECT_GE(inkRight, Fixed(0, 16));
+    EXPECT_LT(inkRight, Fixed(0, 17));
 }
 
 TEST(Bitmap, SixteenColourBitmapsKeepToTheirPalette)
