@@ -30,6 +30,9 @@ TEST(Font, SizeAndHeightConvertAtTheScreensResolution)
     }
 }
 
+// The IPA fonts stand in for the Japanese Windows fonts on Linux: on Windows the
+// system has its own, and under Wine its font replacements stand in for them.
+#ifndef _WIN32
 TEST(Font, JapaneseWindowsFontsResolveToTheIpaFonts)
 {
     TFont font;
@@ -38,6 +41,7 @@ TEST(Font, JapaneseWindowsFontsResolveToTheIpaFonts)
     font.SetName("ＭＳ 明朝");
     EXPECT_EQ(platform::testing::ResolvedFontFamily(font), "IPAMincho");
 }
+#endif
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroWithoutOverflow)
 {
