@@ -2,19 +2,27 @@
 // the program that show no window.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "CommandLines.h"
 #include "Entry.h"
 #include "ScreenSaverHost.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace {
 
@@ -53,6 +61,7 @@ TEST(ModeOfArguments, OnlyTheFirstTwoCharactersOfTheFirstArgumentCount)
     }
 }
 
+#ifndef _WIN32
 // What the screen-saver hosts ask for, ahead of the switches: their own
 // arguments mean the saver; the window is the one -window-id names, else the
 // one in XSCREENSAVER_WINDOW (hexadecimal or decimal).
@@ -104,9 +113,36 @@ TEST(HostRequestOf, HostArgumentsAndTheWindowTheyName)
     unsetenv("XSCREENSAVER_WINDOW");
 }
 
-// Runs the program as a host would, with a private runtime and settings folder.
+#endif
+
+// Runs the program as a host would, with a private runtime and settings folder
+// (on Windows the program's own registry key, which none of these runs reaches).
 class ProgramRun : public ::testing::Test {
 protected:
+#ifdef _WIN32
+    int Run(const std::vector<std::string>& arguments)
+    {
+        // The program's path as Wine and Windows both take it.
+        std::wstring commandLine = L"\"";
+        for (const char c : std::string(NOCTA_PROGRAM))
+            commandLine += c == '/' ? L'\\' : wchar_t(c);
+        commandLine += L"\"";
+        for (const std::string& argument : arguments)
+            commandLine += L" " + std::wstring(argument.begin(), argument.end());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            nullptr, &startup, &process))
+            return -1000;
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return int(code & 0xFF);  // as a POSIX shell reads -1: 255
+    }
+#else
     void SetUp() override
     {
         root_ = std::filesystem::temp_directory_path() /
@@ -138,16 +174,14 @@ protected:
     }
 
     std::filesystem::path root_;
+#endif
 };
 
 TEST_F(ProgramRun, RequestsWithoutAWindowEndAtOnce)
 {
-    EXPECT_EQ(Run({"/p", "1234"}), 0);
-    EXPECT_EQ(Run({"/a"}), 0);
-    EXPECT_EQ(Run({"/p", "/s"}), 0);
-    EXPECT_EQ(Run({"/x"}), 255);
-    EXPECT_EQ(Run({"-"}), 255);
-    EXPECT_EQ(Run({"/"}), 255);
+    for (const nocta::cases::Request& request : nocta::cases::kRequestsThatShowNothing)
+        EXPECT_EQ(Run(request.args), request.exitCode)
+            << nocta::cases::Describe("nocta", request.args);
 }
 
 TEST_F(ProgramRun, ASecondInstanceEndsWithOne)
@@ -156,11 +190,46 @@ TEST_F(ProgramRun, ASecondInstanceEndsWithOne)
     HANDLE running = CreateMutexA(nullptr, TRUE, "Nocta");
     ASSERT_NE(running, nullptr);
     ASSERT_EQ(GetLastError(), 0u);
-    for (const char* mode : {"/s", "/c", "/p", "/x"})
-        EXPECT_EQ(Run({mode}), 1) << mode;
+    for (const std::vector<std::string>& args : nocta::cases::kSecondStarts)
+        EXPECT_EQ(Run(args), 1) << nocta::cases::Describe("nocta", args);
     ReleaseMutex(running);
     // Released but still open: the name lives as long as its process.
     EXPECT_EQ(Run({"/p"}), 1);
+#ifdef _WIN32
+    CloseHandle(running);
+#endif
+}
+
+// An instance lock that cannot be made ends the program as a second instance
+// does: at once, silently, with 1, in every mode.
+TEST_F(ProgramRun, AnInstanceLockThatCannotBeMadeEndsWithOne)
+{
+#ifdef _WIN32
+    // An object of another kind holds the name, so no mutex of that name can be made.
+    HANDLE other = CreateEventA(nullptr, TRUE, FALSE, "Nocta");
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(CreateMutexA(nullptr, TRUE, "Nocta"), nullptr);
+    for (const std::vector<std::string>& args : nocta::cases::kSecondStarts)
+        EXPECT_EQ(Run(args), 1) << nocta::cases::Describe("nocta", args);
+    CloseHandle(other);
+#else
+    // The lock's file in the runtime folder cannot be opened: a folder stands
+    // there, or a link, which the lock never follows. (Root may write where
+    // the permissions forbid it, so a read-only folder would not stop it.)
+    const std::filesystem::path lock = root_ / "runtime" / "Nocta.mutex";
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "a link in its place");
+        if (folder)
+            std::filesystem::create_directory(lock);
+        else
+            std::filesystem::create_symlink(root_ / "elsewhere.mutex", lock);
+        for (const std::vector<std::string>& args : nocta::cases::kSecondStarts)
+            EXPECT_EQ(Run(args), 1) << nocta::cases::Describe("nocta", args);
+        EXPECT_FALSE(std::filesystem::exists(root_ / "elsewhere.mutex")) << "made through the link";
+        EXPECT_TRUE(std::filesystem::is_empty(root_ / "config")) << "the settings are not touched";
+        std::filesystem::remove(lock);
+    }
+#endif
 }
 
 }  // namespace
