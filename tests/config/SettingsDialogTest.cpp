@@ -158,12 +158,9 @@ TEST_F(ConfigTest, TheFontDialogGivesItsOwnSizeAndOpensOnTheLastAcceptedFont)
 
 TEST_F(ConfigTest, SaveWithAFailingStoreReportsEachValueAndNoSuccess)
 {
-    if (!PrivateRegistry::kIsAFile)
-        GTEST_SKIP() << "the store is the system's registry, which takes every write";
     TForm2& form = CreateSettingsDialog();
     // The store can be read but no longer written.
-    std::filesystem::remove(registry.File().string() + ".lock");
-    std::filesystem::create_directory(registry.File().string() + ".lock");
+    registry.RefuseWrites();
 
     form.Button2->Click();
     EXPECT_EQ(messages.messages,

@@ -255,14 +255,17 @@ protected:
 
 const std::string kUnparseable = "this is no settings file\n[[[\n";
 
+// The count cannot be stored: the file spoiled meanwhile, or the system's key
+// made read-only.
 TEST_F(SaverBoxTest, AFailedCountShowsItsBoxOverTheSaverWithThePointer)
 {
-    if (!PrivateRegistry::kIsAFile)
-        GTEST_SKIP() << "the store is the system's registry: no file to spoil";
     TForm1& form = CreateSaver({{"Times", "5"}});
     ShowSaver();
     ASSERT_TRUE(platform::testing::CursorHidden());
-    registry.WriteFile(kUnparseable);
+    if (PrivateRegistry::kIsAFile)
+        registry.WriteFile(kUnparseable);
+    else
+        registry.RefuseWrites();
 
     platform::testing::KeyRelease(form, platform::testing::kKeyA);
 
@@ -271,7 +274,10 @@ TEST_F(SaverBoxTest, AFailedCountShowsItsBoxOverTheSaverWithThePointer)
     EXPECT_EQ(boxes.shown[0].text, "レジストリーに書き込めませんわ");
     EXPECT_TRUE(boxes.shown[0].staysOnTop);
     EXPECT_FALSE(boxes.cursorHiddenWhileUp[0]);
-    EXPECT_EQ(registry.ReadFile(), kUnparseable);
+    if (PrivateRegistry::kIsAFile)
+        EXPECT_EQ(registry.ReadFile(), kUnparseable);
+    else
+        EXPECT_EQ(registry.NoctaValues().at("Times"), "5") << "the count is not stored";
     // Hidden at -1, shown by the close at 0: the box left nothing behind.
     EXPECT_EQ(ShowCursor(FALSE), -1);
 }
@@ -295,9 +301,12 @@ TEST_F(SaverBoxTest, TheCursorIsHiddenAgainWhenTheSaverGoesOn)
 
 TEST_F(SaverBoxTest, ABoxBeforeTheSaverShowsIsAnOrdinaryOne)
 {
-    if (!PrivateRegistry::kIsAFile)
-        GTEST_SKIP() << "the store is the system's registry: no file to spoil";
-    registry.WriteFile(kUnparseable);
+    if (PrivateRegistry::kIsAFile) {
+        registry.WriteFile(kUnparseable);
+    } else {
+        registry.WriteNoctaValues({{"Times", "5"}});
+        registry.RefuseWrites();
+    }
     CreateSaver();
 
     ASSERT_EQ(boxes.shown.size(), 1u);

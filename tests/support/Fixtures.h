@@ -32,6 +32,10 @@ public:
     std::map<std::string, std::string> NoctaValues() const;
     // The settings key holding these REG_SZ values, and nothing else.
     void WriteNoctaValues(const std::map<std::string, std::string>& values);
+    // From now on every write fails and the values stay readable: the file's
+    // lock cannot be taken, or the system's key is read-only by its security
+    // descriptor.
+    void RefuseWrites() { store_.RefuseWrites("\\Software\\Kelvane\\Nocta"); }
 
 private:
     platform::testing::ScratchRegistry store_;

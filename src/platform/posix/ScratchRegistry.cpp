@@ -35,4 +35,12 @@ void ScratchRegistry::Store(const std::string& key, const std::string& values)
         << "REGEDIT4\n\n[HKEY_CURRENT_USER" << key << "]\n" << values;
 }
 
+void ScratchRegistry::RefuseWrites(const std::string&)
+{
+    const fs::path lock = root_ + ".lock";
+    std::error_code ignored;
+    fs::remove(lock, ignored);
+    fs::create_directories(lock);
+}
+
 }  // namespace platform::testing

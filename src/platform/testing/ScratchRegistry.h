@@ -20,11 +20,18 @@ public:
     // dword:0000001f), as a user would write them by hand.
     void Store(const std::string& key, const std::string& values);
 
+    // Makes the store refuse every write from now on, while what it holds can
+    // still be read: on POSIX the file's lock cannot be taken (a folder stands
+    // in its place); on Windows a security descriptor lets everyone read `key`
+    // ("\Software\...", made if missing) and no one change it.
+    void RefuseWrites(const std::string& key);
+
     // The root as SetRegistryRoot names it: the file, or the stand-in key.
     const std::string& Root() const { return root_; }
 
 private:
     std::string root_;
+    std::string refused_;  // the key whose writes are refused, on Windows
 };
 
 }  // namespace platform::testing

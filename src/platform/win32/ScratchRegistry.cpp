@@ -1,6 +1,7 @@
 #include "ScratchRegistry.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -57,6 +58,15 @@ ScratchRegistry::ScratchRegistry()
 ScratchRegistry::~ScratchRegistry()
 {
     SetRegistryRoot({});
+    // A key that refuses writes is open to all again first, so that it can go.
+    HKEY refused = nullptr;
+    if (!refused_.empty() &&
+        RegOpenKeyExA(HKEY_CURRENT_USER, (root_ + refused_).c_str(), 0, WRITE_DAC, &refused) ==
+            ERROR_SUCCESS) {
+        SetSecurityInfo(refused, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                        nullptr, nullptr);
+        RegCloseKey(refused);
+    }
     RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str());
 }
 
@@ -87,6 +97,38 @@ void ScratchRegistry::Store(const std::string& key, const std::string& values)
         }
     }
     RegCloseKey(opened);
+}
+
+void ScratchRegistry::RefuseWrites(const std::string& key)
+{
+    HKEY opened = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, (root_ + key).c_str(), 0, nullptr, 0,
+                        READ_CONTROL | WRITE_DAC, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+        Fail("cannot open " + key);
+    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+    PSID everyone = nullptr;
+    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone)) {
+        RegCloseKey(opened);
+        Fail("no SID for everyone");
+    }
+    EXPLICIT_ACCESS_W readOnly{};
+    readOnly.grfAccessPermissions = KEY_READ;
+    readOnly.grfAccessMode = SET_ACCESS;
+    readOnly.grfInheritance = NO_INHERITANCE;
+    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+    readOnly.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+    PACL acl = nullptr;
+    const bool set =
+        SetEntriesInAclW(1, &readOnly, nullptr, &acl) == ERROR_SUCCESS &&
+        SetSecurityInfo(opened, SE_REGISTRY_KEY,
+                        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                        nullptr, acl, nullptr) == ERROR_SUCCESS;
+    if (acl) LocalFree(acl);
+    FreeSid(everyone);
+    RegCloseKey(opened);
+    if (!set) Fail("cannot make " + key + " read-only");
+    refused_ = key;
 }
 
 }  // namespace platform::testing
