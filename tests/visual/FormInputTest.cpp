@@ -209,10 +209,6 @@ TEST_F(FormInputTest, AHiddenLabelDrawsNothingAndLetsClicksThroughToTheForm)
 // puts it, and a caption that shows is measured before it is painted.
 TEST_F(FormInputTest, ALabelThatShowsNothingIsMeasuredOnlyOnceThePointerOrAPaintNeedsIt)
 {
-#ifdef _WIN32
-    GTEST_SKIP() << "under Wine the label is measured before the pointer or a paint needs it "
-                    "(not yet found why)";
-#endif
     TForm& form = MakeForm();
     form.SetColor(clWhite);
     auto* label = new TLabel(&form);

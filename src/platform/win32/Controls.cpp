@@ -183,6 +183,8 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
 {
     auto* peer = new GraphicPeer(label);
     peer->paint = [&label](HDC dc) {
+        // Its size would be measured for the fill, and its font loaded.
+        if (label.PaintsNothing()) return;
         if (!label.Transparent()) Fill(dc, ClientRect(label), ColorRefOf(label.Color()));
         const COLORREF color = ColorRefOf(label.Font()->Color());
         LayOutLabelText(*label.Font(), label.Caption(), [&](const String& run, int x, int baseline) {
