@@ -1,7 +1,6 @@
 // The application over the system's message loop, the screen, the program's
 // name and a screen-saver host's preview window.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <filesystem>
 
@@ -36,10 +35,6 @@ void Start()
     static bool started = false;
     if (started) return;
     started = true;
-    // The system's controls in the look of the running system (the program's
-    // manifest asks for version 6 of the common controls).
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
     StartWindows();
     SetBackendMessageSink(&MessageBoxSink());
 }

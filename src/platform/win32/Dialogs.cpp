@@ -166,7 +166,9 @@ bool RunColorDialog(uint32_t initial, uint32_t& chosen)
     BOOL accepted = FALSE;
     SystemDialog shown(DialogKind::Color,
                        [initial](DialogRequest& request) { request.color = initial & 0xFFFFFF; });
-    const auto answer = shown.Run([&] { accepted = ChooseColorW(&dialog); });
+    static const auto chooseColor =
+        SystemFunction<decltype(ChooseColorW)>(L"comdlg32.dll", "ChooseColorW");
+    const auto answer = shown.Run([&] { accepted = chooseColor && chooseColor(&dialog); });
     if (!accepted) return false;
     chosen = (answer ? answer->color : dialog.rgbResult) & 0xFFFFFF;
     return true;
@@ -194,7 +196,9 @@ bool RunFontDialog(const FontChoice& initial, FontChoice& chosen)
         request.font = DialogFont{initial.name, initial.points, (initial.style & fsBold) != 0,
                                   (initial.style & fsItalic) != 0};
     });
-    const auto answer = shown.Run([&] { accepted = ChooseFontW(&dialog); });
+    static const auto chooseFont =
+        SystemFunction<decltype(ChooseFontW)>(L"comdlg32.dll", "ChooseFontW");
+    const auto answer = shown.Run([&] { accepted = chooseFont && chooseFont(&dialog); });
     if (!accepted) return false;
     chosen.pixels = 0;
     chosen.style = 0;
@@ -248,9 +252,12 @@ int platform::ShellAboutUtf8(HWND owner, LPCSTR title, LPCSTR otherText, HICON i
         if (!other.empty()) request.text += "\n\n" + other;
         request.hasIcon = true;
     });
+    static const auto shellAbout =
+        win32::SystemFunction<decltype(ShellAboutW)>(L"shell32.dll", "ShellAboutW");
     shown.Run([&] {
-        result = ShellAboutW(owner, win32::Wide(fullTitle).c_str(),
-                             otherText ? win32::Wide(other).c_str() : nullptr, icon);
+        if (shellAbout)
+            result = shellAbout(owner, win32::Wide(fullTitle).c_str(),
+                                otherText ? win32::Wide(other).c_str() : nullptr, icon);
     });
     return result;
 }

@@ -2,6 +2,7 @@
 #include "Window.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <map>
@@ -117,6 +118,19 @@ void StartWindows()
     applicationWindow = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, L"", WS_POPUP, -32000,
                                         -32000, 0, 0, nullptr, nullptr, instance, nullptr);
     ShowWindow(applicationWindow, SW_SHOWNA);
+}
+
+void StartSystemControls()
+{
+    static bool started = false;
+    if (started) return;
+    started = true;
+    // In the look of the running system: the program's manifest asks for
+    // version 6 of the common controls.
+    static const auto initCommonControls = SystemFunction<decltype(InitCommonControlsEx)>(
+        L"comctl32.dll", "InitCommonControlsEx");
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    if (initCommonControls) initCommonControls(&controls);
 }
 
 HINSTANCE Instance()
@@ -251,6 +265,7 @@ HWND GraphicPeer::Window() const
 WindowPeer::WindowPeer(TControl& control, const wchar_t* systemClass, DWORD style, DWORD exStyle)
     : Peer(control), systemControl_(systemClass != nullptr)
 {
+    if (systemControl_) StartSystemControls();
     const bool topLevel = (style & WS_CHILD) == 0;
     HWND owner = topLevel ? ApplicationWindow() : ParkingWindow();
     window_ = CreateWindowExW(exStyle, systemClass ? systemClass : kControlClass, L"",

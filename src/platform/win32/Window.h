@@ -23,6 +23,22 @@ HINSTANCE Instance();
 // it in the taskbar (TApplication::Handle on Windows).
 HWND ApplicationWindow();
 
+// The system's libraries that only the dialogs and the system's controls need
+// are loaded when first needed, not with the program: a saver that shows none
+// never maps them (the common dialogs alone bring in the printing system and
+// its network and security libraries). Null when the library or the function
+// is missing.
+template <typename Function>
+Function* SystemFunction(const wchar_t* library, const char* name)
+{
+    HMODULE module = LoadLibraryW(library);
+    if (!module) return nullptr;
+    return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+// Readies the system's controls (buttons, check and radio boxes) before the
+// first one is made.
+void StartSystemControls();
+
 // The GDI font of a TFont, made once for each font the program uses.
 HFONT FontOf(const TFont& font);
 COLORREF ColorRefOf(TColor color);
