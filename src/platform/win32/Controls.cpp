@@ -69,11 +69,11 @@ SIZE TextSize(HDC dc, const TFont& font, const String& text)
     return size;
 }
 
-// Straight ARGB pixels, blended over what lies beneath: premultiplied for
-// AlphaBlend, nearest pixel when stretched.
-void DrawImage(HDC dc, const ArgbImage& image, const RECT& target)
+// Straight ARGB pixels as AlphaBlend takes them: a DIB section of the same
+// size, premultiplied. Null for an empty image.
+HBITMAP PremultipliedBitmap(const ArgbImage& image)
 {
-    if (image.width <= 0 || image.height <= 0) return;
+    if (image.width <= 0 || image.height <= 0) return nullptr;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = image.width;
@@ -82,8 +82,8 @@ void DrawImage(HDC dc, const ArgbImage& image, const RECT& target)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap) return;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return nullptr;
     auto* out = static_cast<uint32_t*>(bits);
     for (size_t i = 0; i < image.pixels.size(); ++i) {
         const uint32_t pixel = image.pixels[i];
@@ -93,15 +93,21 @@ void DrawImage(HDC dc, const ArgbImage& image, const RECT& target)
         };
         out[i] = (alpha << 24) | channel(16) | channel(8) | channel(0);
     }
+    return bitmap;
+}
+
+// A premultiplied bitmap of `width` x `height` blended over what lies
+// beneath, nearest pixel when stretched.
+void DrawBitmap(HDC dc, HBITMAP bitmap, int width, int height, const RECT& target)
+{
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ previous = SelectObject(source, bitmap);
     SetStretchBltMode(dc, COLORONCOLOR);
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     GdiAlphaBlend(dc, target.left, target.top, target.right - target.left,
-                  target.bottom - target.top, source, 0, 0, image.width, image.height, blend);
+                  target.bottom - target.top, source, 0, 0, width, height, blend);
     SelectObject(source, previous);
     DeleteDC(source);
-    DeleteObject(bitmap);
 }
 
 // The group box's frame and caption: an etched line through the middle of
@@ -197,21 +203,35 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeImagePeer(TImage& image)
 {
     auto* peer = new GraphicPeer(image);
-    // The rendered picture is kept until the picture or the transparency
-    // changes.
+    // The rendered picture is kept, as the bitmap it is blended from, until
+    // the picture or the transparency changes: a repaint makes nothing anew.
     struct Cache {
-        ArgbImage image;
+        HBITMAP bitmap = nullptr;
+        int width = 0, height = 0;
         std::optional<uint32_t> changes;
+        Cache() = default;
+        Cache(const Cache&) = delete;
+        Cache& operator=(const Cache&) = delete;
+        ~Cache() { Release(); }
+        void Release()
+        {
+            if (bitmap) DeleteObject(bitmap);
+            bitmap = nullptr;
+        }
     };
     peer->paint = [&image, cache = std::make_shared<Cache>()](HDC dc) {
         if (cache->changes != image.PictureChanges()) {
-            cache->image = image.RenderPicture();
+            cache->Release();
+            const ArgbImage picture = image.RenderPicture();
+            cache->bitmap = PremultipliedBitmap(picture);
+            cache->width = picture.width;
+            cache->height = picture.height;
             cache->changes = image.PictureChanges();
         }
-        const ArgbImage& picture = cache->image;
+        if (!cache->bitmap) return;
         const RECT target = image.Stretch() ? ClientRect(image)
-                                            : RECT{0, 0, picture.width, picture.height};
-        DrawImage(dc, picture, target);
+                                            : RECT{0, 0, cache->width, cache->height};
+        DrawBitmap(dc, cache->bitmap, cache->width, cache->height, target);
     };
     return Own(peer);
 }
