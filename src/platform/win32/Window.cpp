@@ -422,40 +422,63 @@ void WindowPeer::Mouse(UINT message, WPARAM, LPARAM lParam)
     }
 }
 
+namespace {
+
+// The most pixels of one band of a repaint: a band of the whole screen is a
+// quarter of it, while what a repaint usually touches (a picture, a caption)
+// fits in one.
+constexpr int kBandPixels = 1 << 18;
+
+}  // namespace
+
 void WindowPeer::Paint()
 {
     SettleDeferredSizes(control_, TForm::Settling::ForPainting);
     PAINTSTRUCT update{};
     HDC screen = BeginPaint(window_, &update);
-    RECT client{};
-    GetClientRect(window_, &client);
-    const int width = std::max<LONG>(1, client.right);
-    const int height = std::max<LONG>(1, client.bottom);
-    // Drawn off screen and put there at once, so that nothing flickers.
+    const RECT dirty = update.rcPaint;
+    // Drawn off screen and put there a band at a time, so that nothing
+    // flickers and the memory a repaint takes stays small however much of
+    // the screen it covers.
+    const int width = std::max<LONG>(1, dirty.right - dirty.left);
+    const int height = std::max<LONG>(1, dirty.bottom - dirty.top);
+    const int bandHeight = std::clamp(kBandPixels / width, 1, height);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP surface = CreateCompatibleBitmap(screen, width, height);
+    HBITMAP surface = CreateCompatibleBitmap(screen, width, bandHeight);
     HGDIOBJ previous = SelectObject(dc, surface);
-    const RECT& dirty = update.rcPaint;
-    IntersectClipRect(dc, dirty.left, dirty.top, dirty.right, dirty.bottom);
-    if (this->paint) this->paint(dc);
-    for (GraphicPeer* graphic : graphics) {
-        const RECT bounds = graphic->Bounds();
-        RECT visible{};
-        if (!graphic->Shown() || !graphic->paint ||
-            !IntersectRect(&visible, &bounds, &dirty))
-            continue;
-        const int saved = SaveDC(dc);
-        IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
-        SetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
-        graphic->paint(dc);
-        RestoreDC(dc, saved);
+    for (LONG top = dirty.top; top < dirty.bottom; top += bandHeight) {
+        const RECT band{dirty.left, top, dirty.right, std::min<LONG>(dirty.bottom, top + bandHeight)};
+        PaintBand(dc, band);
+        BitBlt(screen, band.left, band.top, band.right - band.left, band.bottom - band.top, dc, 0,
+               0, SRCCOPY);
     }
-    BitBlt(screen, dirty.left, dirty.top, dirty.right - dirty.left, dirty.bottom - dirty.top, dc,
-           dirty.left, dirty.top, SRCCOPY);
     SelectObject(dc, previous);
     DeleteObject(surface);
     DeleteDC(dc);
     EndPaint(window_, &update);
+}
+
+void WindowPeer::PaintBand(HDC dc, const RECT& band)
+{
+    // The memory DC's first pixel is the band's: the painters draw in the
+    // client area's coordinates, and patterns line up with the window's.
+    const int saved = SaveDC(dc);
+    SetViewportOrgEx(dc, -band.left, -band.top, nullptr);
+    SetBrushOrgEx(dc, -band.left, -band.top, nullptr);
+    IntersectClipRect(dc, band.left, band.top, band.right, band.bottom);
+    if (this->paint) this->paint(dc);
+    for (GraphicPeer* graphic : graphics) {
+        const RECT bounds = graphic->Bounds();
+        RECT visible{};
+        if (!graphic->Shown() || !graphic->paint || !IntersectRect(&visible, &bounds, &band))
+            continue;
+        const int savedGraphic = SaveDC(dc);
+        IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+        SetViewportOrgEx(dc, bounds.left - band.left, bounds.top - band.top, nullptr);
+        graphic->paint(dc);
+        RestoreDC(dc, savedGraphic);
+    }
+    RestoreDC(dc, saved);
 }
 
 bool WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)

@@ -137,6 +137,9 @@ protected:
 
 private:
     void Paint();
+    // One band of a repaint, `band` in client coordinates, drawn on a memory
+    // DC whose first pixel is the band's.
+    void PaintBand(HDC dc, const RECT& band);
     // The pointer's messages, for this control or a graphic one it paints.
     void Mouse(UINT message, WPARAM wParam, LPARAM lParam);
     TControl* ControlAt(POINT point, POINT& local) const;
