@@ -424,9 +424,9 @@ void WindowPeer::Mouse(UINT message, WPARAM, LPARAM lParam)
 
 namespace {
 
-// The most pixels of one band of a repaint: a band of the whole screen is a
-// quarter of it, while what a repaint usually touches (a picture, a caption)
-// fits in one.
+// The most pixels of one band of a repaint, 1 MiB of bitmap: a whole screen
+// of 1024 x 768 goes in three bands, what a repaint usually touches (a
+// picture, a caption) in one.
 constexpr int kBandPixels = 1 << 18;
 
 }  // namespace
@@ -447,7 +447,8 @@ void WindowPeer::Paint()
     HBITMAP surface = CreateCompatibleBitmap(screen, width, bandHeight);
     HGDIOBJ previous = SelectObject(dc, surface);
     for (LONG top = dirty.top; top < dirty.bottom; top += bandHeight) {
-        const RECT band{dirty.left, top, dirty.right, std::min<LONG>(dirty.bottom, top + bandHeight)};
+        const RECT band{dirty.left, top, dirty.right,
+                        std::min<LONG>(dirty.bottom, top + bandHeight)};
         PaintBand(dc, band);
         BitBlt(screen, band.left, band.top, band.right - band.left, band.bottom - band.top, dc, 0,
                0, SRCCOPY);
