@@ -170,6 +170,22 @@ TEST_P(WaylandSaverTest, AClickAndAMoveTogetherCountTheRunOnce)
     ExpectCountedOnce(saver);
 }
 
+// The compositor going away, as at the session's end, ends the saver at once
+// with 1 (natively Qt's Wayland platform ends the process itself; through
+// XWayland, the X server goes with the compositor), never with a signal, and
+// the settings stay as they were: nobody closed the saver.
+TEST_P(WaylandSaverTest, TheCompositorEndingEndsItWithOneAndLeavesTheSettingsWhole)
+{
+    ASSERT_TRUE(StartSession(GetParam()));
+    Process& saver = StartSaver();
+    ASSERT_TRUE(saver.Running());
+    const std::string before = Settings().Bytes();
+    Session().Stop();
+    EXPECT_EQ(saver.WaitExit(10000ms), 1) << "128 + a signal is a crash: " << saver.Stderr();
+    EXPECT_EQ(Settings().Bytes(), before);
+    EXPECT_EQ(Settings().Value("Times"), "5");
+}
+
 INSTANTIATE_TEST_SUITE_P(Wayland, WaylandSaverTest,
                          testing::Values(Client::Native, Client::XWayland),
                          [](const testing::TestParamInfo<Client>& param) {
@@ -226,6 +242,22 @@ TEST_F(WaylandTest, TheSettingsDialogOpensAndStoresItsValuesWhenClosed)
     EXPECT_EQ(Settings().Value("Times"), "0");
     EXPECT_EQ(Settings().Value("FontSize"), "72");
     EXPECT_EQ(Settings().Value("SoundSw"), "0");
+}
+
+// The dialog, too, ends with 1 when the compositor goes, its settings untouched.
+TEST_F(WaylandTest, TheSettingsDialogEndsWithOneWhenTheCompositorGoes)
+{
+    ASSERT_TRUE(StartSession(Client::Native));
+    Settings().Write(SilentYellowOnDarkBlue("5"));
+    Process& dialog = StartNocta({"/c"}, Desktop());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return Session().WindowOf(dialog.Pid()).has_value() || !dialog.Running(); },
+        15000ms, "the dialog's window"));
+    ASSERT_TRUE(dialog.Running()) << dialog.Stderr();
+    const std::string before = Settings().Bytes();
+    Session().Stop();
+    EXPECT_EQ(dialog.WaitExit(10000ms), 1) << dialog.Stderr();
+    EXPECT_EQ(Settings().Bytes(), before);
 }
 
 }  // namespace

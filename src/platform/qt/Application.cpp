@@ -158,6 +158,7 @@ void StartToolkit()
     if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
     new QApplication(argc, argv);
+    EndAtOnceWhenTheDisplayGoes();
     KeepToolkitSettingsOutOfHome();
     UseDetectableAutoRepeat();
     HoldAFrameInTheSendBuffer();

@@ -37,7 +37,21 @@ QSize GeometryOf(xcb_window_t window)
     return size;
 }
 
-// The host's window going away ends the program as a signal would.
+// Whether the X server still answers. An ending server destroys every
+// client's windows, the host's among them, and tells the clients that are
+// left before it closes their connections; it answers no request meanwhile.
+bool ServerAnswers()
+{
+    xcb_connection_t* connection = QtConnection();
+    if (!connection)
+        return false;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    return xcb_connection_has_error(connection) == 0;
+}
+
+// The host's window going away ends the program as a signal would; going
+// with the whole display, it does not: the program then ends as it does
+// whenever the display goes (see X11.cpp).
 class HostWatch final : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
@@ -46,7 +60,8 @@ public:
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
-            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == hostWindow)
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == hostWindow &&
+            ServerAnswers())
             RequestTermination();
         return false;
     }
@@ -99,8 +114,11 @@ void StartHostWindow(uintptr_t window)
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, hostWindow, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
-    static HostWatch watch;
-    qApp->installNativeEventFilter(&watch);
+    // Made once and never destroyed, as the application is not: no
+    // destructor of ours may reach the toolkit at exit, when the display may
+    // have gone.
+    static HostWatch* const watch = new HostWatch;
+    qApp->installNativeEventFilter(watch);
 }
 
 void EmbedInHostWindow(QWidget& widget)
@@ -109,8 +127,8 @@ void EmbedInHostWindow(QWidget& widget)
         return;
     embedded = &widget;
     // Installed last, so that it sees the input before the forms' own filters.
-    static NoInput noInput;
-    qApp->installEventFilter(&noInput);
+    static NoInput* const noInput = new NoInput;
+    qApp->installEventFilter(noInput);
     widget.setWindowFlags(Qt::FramelessWindowHint);
     widget.winId();
     if (QWindow* host = QWindow::fromWinId(WId(hostWindow)))

@@ -107,6 +107,9 @@ void FlushDisplay();
 // Lets the connection to the display server take a pump's painted pixels at
 // once, so that painting them never waits for the server to read.
 void HoldAFrameInTheSendBuffer();
+// Ends the process at once, before any static object of the program is
+// destroyed, when the toolkit exits because the X server has gone.
+void EndAtOnceWhenTheDisplayGoes();
 
 inline QWidget* WidgetOf(const TControl* control)
 {

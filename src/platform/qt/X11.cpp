@@ -1,7 +1,8 @@
 // What the X11 backend needs beyond the toolkit's own calls: keeping a window
 // out of the taskbar, key repeats that never look like releases, a send buffer
 // that holds a pump's pixels, pushing the requests of a message pump to the
-// server at once, and telling XWayland from another X server.
+// server at once, telling XWayland from another X server, and ending at once
+// when the server goes away.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <xcb/xcb.h>
 // The XKB header names a field `explicit`, which C++ reserves.
@@ -143,6 +145,34 @@ void FlushDisplay()
 {
     if (xcb_connection_t* connection = QtConnection())
         xcb_flush(connection);
+}
+
+namespace {
+
+xcb_connection_t* watchedConnection = nullptr;
+
+void EndAtOnceIfTheDisplayHasGone()
+{
+    // Qt's xcb platform reports a broken connection ("The X11 connection
+    // broke") and calls exit(1) from its event processing, wherever the event
+    // loop or a pump turns. exit would go on to destroy the program's static
+    // objects: the application's forms, whose destruction runs their handlers
+    // (the saver gives the cursor back), all over the dead connection, and
+    // that crashes in the toolkit's libraries. Registered after those objects
+    // were made, this runs before they are destroyed; it ends the process
+    // there with the toolkit's own status. Nothing is being written then: the
+    // settings are written on the GUI thread, which is here, and atomically.
+    if (watchedConnection && xcb_connection_has_error(watchedConnection) != 0)
+        ::_exit(1);
+}
+
+}  // namespace
+
+void EndAtOnceWhenTheDisplayGoes()
+{
+    watchedConnection = QtConnection();
+    if (watchedConnection)
+        std::atexit(&EndAtOnceIfTheDisplayHasGone);
 }
 
 }  // namespace platform
