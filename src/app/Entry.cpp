@@ -1,5 +1,7 @@
 #include "Entry.h"
 
+#include <cstdio>
+
 #include "Forms.h"
 #include "PlainScreen.h"
 #include "ScreenSaverHost.h"
@@ -33,6 +35,13 @@ std::optional<int32_t> ModeOfArguments(int argc, const char* const argv[], int32
     }
 }
 
+int ReportNoHostWindow(HWND window)
+{
+    std::fprintf(stderr, "nocta: 描画するウィンドウ 0x%lx がありません\n",
+                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(window)));
+    return kNoHostWindow;
+}
+
 int EntryRoutine(int argc, const char* const argv[])
 {
     // A screen-saver host's arguments come before the switches: they ask for
@@ -55,8 +64,14 @@ int EntryRoutine(int argc, const char* const argv[])
         if (RunMode == rmConfig)
             Application->CreateForm(Form2);
         if (RunMode == rmSaver) {
-            if (hosted)
-                Application->SetHostWindow(host.window);
+            // A window named by the host's arguments that is not there ends
+            // the program; one named by the environment alone may be a stale
+            // variable, left behind by a host that has gone, and the saver
+            // then covers the screen on its own.
+            if (hosted && !Application->SetHostWindow(host.window) && host.saverArguments) {
+                ReleaseMutex(InstanceMutex);
+                return ReportNoHostWindow(host.window);
+            }
             Application->SetTitle("ミルカノン");
             Application->CreateForm(Form1);
         }

@@ -19,5 +19,10 @@ extern HANDLE InstanceMutex;
 // letter the program does not know.
 std::optional<int32_t> ModeOfArguments(int argc, const char* const argv[], int32_t mode);
 
-// The entry routine; its result is the process exit code (0, 1 or -1).
+// The entry routine; its result is the process exit code (0, 1, 2 or -1).
 int EntryRoutine(int argc, const char* const argv[]);
+
+// The exit code of a module whose host's window is not there (any more):
+// nobody would see the saver, so it says so on standard error and ends.
+constexpr int kNoHostWindow = 2;
+int ReportNoHostWindow(HWND window);

@@ -1,5 +1,6 @@
 #include "PlainScreen.h"
 
+#include "Entry.h"
 #include "Settings.h"
 
 TPlainScreen* PlainScreen = nullptr;
@@ -32,7 +33,8 @@ int RunPlainScreen(HWND window)
 {
     Application->Initialize();
     try {
-        Application->SetHostWindow(window);
+        if (!Application->SetHostWindow(window))
+            return ReportNoHostWindow(window);
         Application->CreateForm(PlainScreen);
         Application->Run();
     } catch (const Exception&) {

@@ -15,5 +15,5 @@ public:
 extern TPlainScreen* PlainScreen;
 
 // Runs the plain screen in the host's `window` until the host ends it; the
-// exit code, 0.
+// exit code, 0, or kNoHostWindow at once when there is no such window.
 int RunPlainScreen(HWND window);

@@ -35,9 +35,9 @@ void TApplication::FormCreated(TForm& form)
     form.AfterConstruction();
 }
 
-void TApplication::SetHostWindow(HWND window)
+bool TApplication::SetHostWindow(HWND window)
 {
-    platform::backend::UseHostWindow(reinterpret_cast<uintptr_t>(window));
+    return platform::backend::UseHostWindow(reinterpret_cast<uintptr_t>(window));
 }
 
 void TApplication::Run()

@@ -35,8 +35,9 @@ int32_t ScreenWidth();
 int32_t ScreenHeight();
 
 // A screen-saver host's window (an X window id on X11): taken when it is
-// given, and the main form put into it before the loop shows it.
-void UseHostWindow(uintptr_t window);
+// given, and the main form put into it before the loop shows it. False, and
+// nothing taken, when there is no such window.
+bool UseHostWindow(uintptr_t window);
 void PrepareMainForm(TForm& form);
 
 // The program file's name without folder and extension.

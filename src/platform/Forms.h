@@ -227,8 +227,9 @@ public:
     // A screen-saver host's window for the main form to draw in, instead of
     // a window of its own: the form covers it, Screen is its size, and the
     // host keeps the keyboard, the pointer and the cursor. Set before the
-    // main form is created.
-    void SetHostWindow(HWND window);
+    // main form is created. False, and the program on its own screen as
+    // before, when there is no such window.
+    bool SetHostWindow(HWND window);
     void SetShowInTaskbar(bool show) { showInTaskbar_ = show; }
 
     // Destroys every form the application owns (at exit).

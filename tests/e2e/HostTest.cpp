@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "ProgramTest.h"
 
@@ -42,6 +43,10 @@ bool NearRect(Rect a, Rect b, int slack)
 
 class HostTest : public ProgramTest {
 protected:
+    // Whether the instance lock is free: a preview request ends with 0 then,
+    // and with 1 while another instance holds it.
+    bool InstanceLockFree() { return StartNocta({"/p", "1"}).WaitExit(10000ms) == 0; }
+
     // Waits until `area` of the screen shows the front-view sheep alone, laid
     // out as on a screen of the area's size.
     bool WaitForFrontViewIn(Rect area)
@@ -140,6 +145,75 @@ TEST_F(HostTest, ASecondModuleShowsThePlainScreenUntilTheHostEndsIt)
     counting.Signal(SIGTERM);
     EXPECT_EQ(counting.WaitExit(5000ms), 0);
     EXPECT_EQ(Settings().Bytes(), kCounted);
+}
+
+// A host's window that is not there: nobody would see the saver in it.
+constexpr const char* kNoWindow = "0x1234567";
+
+// Named by the host's arguments, the missing window ends the program at once
+// with 2 and a line that names it; nothing is read or written, and the lock
+// is free again for the next start.
+TEST_F(HostTest, AWindowTheArgumentsNameThatIsNotThereEndsWithTwo)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    Settings().Write(kStored);
+    const struct {
+        std::vector<std::string> args;
+        Environment environment;
+    } cases[] = {
+        {{"-window-id", kNoWindow}, {}},
+        {{"--window-id", "19088743"}, {}},  // the same window, in decimal
+        {{"-root"}, {{"XSCREENSAVER_WINDOW", kNoWindow}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        Process& module = StartNocta(c.args, c.environment);
+        EXPECT_EQ(module.WaitExit(10000ms), 2) << module.Stderr();
+        EXPECT_NE(module.Stderr().find(kNoWindow), std::string::npos) << module.Stderr();
+        EXPECT_EQ(Settings().Bytes(), kStored);
+        EXPECT_TRUE(InstanceLockFree());
+    }
+}
+
+// Named by the environment alone (a variable left behind by a host that has
+// gone), the saver covers the screen on its own, and counts its run.
+TEST_F(HostTest, AStaleWindowInTheEnvironmentAloneLeavesTheSaverFullScreen)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    Settings().Write(kStored);
+    RestPointerAt(3, 3);
+    Process& saver = StartNocta({"/s"}, {{"XSCREENSAVER_WINDOW", kNoWindow}});
+    ASSERT_TRUE(WaitForSaverWindow(saver, 15000ms)) << saver.Stderr();
+    ASSERT_TRUE(UserInput().Key("a"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Bytes(), kCounted);
+}
+
+// The host's window goes while the module starts, before its first frame or
+// just after: whenever it goes, the module ends, with 2 and the window's
+// name when it went before the module took it, with 0 and the run counted
+// after, as when a host ends it; the lock is free again either way.
+TEST_F(HostTest, AWindowThatGoesWhileTheModuleStartsEndsIt)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    const Rect area{100, 100, 400, 300};
+    for (const milliseconds delay : {0ms, 20ms, 60ms, 150ms, 400ms}) {
+        SCOPED_TRACE(delay.count());
+        Settings().Write(kStored);
+        const WindowId host = X().CreateWindow(area, kHostGrey);
+        Process& module = StartNocta({"-window-id", Hex(host)});
+        std::this_thread::sleep_for(delay);
+        X().DestroyWindow(host);
+        const int status = module.WaitExit(10000ms);
+        if (status == 2) {
+            EXPECT_NE(module.Stderr().find(Hex(host)), std::string::npos) << module.Stderr();
+            EXPECT_EQ(Settings().Bytes(), kStored);
+        } else {
+            EXPECT_EQ(status, 0) << module.Stderr();
+            EXPECT_EQ(Settings().Bytes(), kCounted);
+        }
+        EXPECT_TRUE(InstanceLockFree());
+    }
 }
 
 }  // namespace

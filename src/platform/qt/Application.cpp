@@ -218,10 +218,10 @@ int32_t ScreenHeight()
     return PrimaryScreenRect().height();
 }
 
-void UseHostWindow(uintptr_t window)
+bool UseHostWindow(uintptr_t window)
 {
     StartToolkit();
-    StartHostWindow(window);
+    return StartHostWindow(window);
 }
 
 HWND ApplicationWindowHandle()

@@ -103,22 +103,32 @@ QSize HostWindowSize()
     return hostSize;
 }
 
-void StartHostWindow(uintptr_t window)
+bool StartHostWindow(uintptr_t window)
 {
-    hostWindow = xcb_window_t(window);
-    hostSize = GeometryOf(hostWindow);
     xcb_connection_t* connection = QtConnection();
     if (!connection)
-        return;
-    // Our own event mask on the host's window: its destruction.
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, hostWindow, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+        return false;
     // Made once and never destroyed, as the application is not: no
     // destructor of ours may reach the toolkit at exit, when the display may
     // have gone.
     static HostWatch* const watch = new HostWatch;
     qApp->installNativeEventFilter(watch);
+    // Our own event mask on the host's window: its destruction. It comes
+    // before anything else is asked of the window, so that a window that goes
+    // at any time after is seen going; one that has gone already refuses it,
+    // and is not taken.
+    hostWindow = xcb_window_t(window);
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_generic_error_t* refused = xcb_request_check(
+        connection,
+        xcb_change_window_attributes_checked(connection, hostWindow, XCB_CW_EVENT_MASK, &mask));
+    hostSize = refused ? QSize() : GeometryOf(hostWindow);
+    std::free(refused);
+    if (hostSize.isEmpty()) {
+        hostWindow = XCB_WINDOW_NONE;
+        return false;
+    }
+    return true;
 }
 
 void EmbedInHostWindow(QWidget& widget)

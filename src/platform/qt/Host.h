@@ -24,6 +24,7 @@ bool IsEmbedded(const QWidget& widget);
 }  // namespace platform
 
 namespace platform {
-// Takes the host's window (an X window id): its size now, and a watch on it.
-void StartHostWindow(uintptr_t window);
+// Takes the host's window (an X window id): a watch on it, and its size now.
+// False, and nothing taken, when the X server has no such window.
+bool StartHostWindow(uintptr_t window);
 }  // namespace platform

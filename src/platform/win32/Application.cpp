@@ -88,10 +88,12 @@ int32_t ScreenHeight()
     return ScreenSize().cy;
 }
 
-void UseHostWindow(uintptr_t window)
+bool UseHostWindow(uintptr_t window)
 {
     Start();
+    if (!IsWindow(reinterpret_cast<HWND>(window))) return false;
     SetHostWindow(reinterpret_cast<HWND>(window));
+    return true;
 }
 
 void PrepareMainForm(TForm& form)
