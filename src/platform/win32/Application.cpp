@@ -42,8 +42,15 @@ void Start()
 void RunLoop()
 {
     Start();
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) Dispatch(message);
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return;
+            Dispatch(message);
+        }
+        // A request to end wakes the loop as a message does.
+        WaitAndDispatch();
+    }
 }
 
 void QuitLoop()

@@ -349,8 +349,7 @@ void SetFormModal(TForm& form, bool modal)
 
 void WaitForEvents()
 {
-    WaitMessage();
-    DispatchPending();
+    WaitAndDispatch();
 }
 
 }  // namespace platform::backend

@@ -45,6 +45,13 @@ HWND ParkingWindow()
     return parkingWindow;
 }
 
+// A request to end, the first time a loop sees it: the program closes as its
+// user's close would close it.
+void EndOnRequest()
+{
+    if (TakeTerminationRequest()) EndAsTheUserWould();
+}
+
 LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -56,8 +63,12 @@ LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, 
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
-        // The session ends: the program closes as its user would have it.
-        if (wParam) RequestTermination();
+        // The session ends: the program closes as its user would have it,
+        // before this returns, since the system may end the process then.
+        if (wParam) {
+            RequestTermination();
+            EndOnRequest();
+        }
         return 0;
     default:
         return DefWindowProcW(window, message, wParam, lParam);
@@ -591,13 +602,14 @@ void Dispatch(MSG& message)
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    if (TerminationRequested()) {
-        static bool ending = false;
-        if (!ending) {
-            ending = true;
-            EndAsTheUserWould();
-        }
-    }
+    EndOnRequest();
+}
+
+void WaitAndDispatch()
+{
+    WaitForMessageOrRequest();
+    EndOnRequest();
+    DispatchPending();
 }
 
 void DispatchPending()

@@ -167,6 +167,15 @@ TShiftState ShiftState();
 bool PreTranslate(const MSG& message);
 // Handles one message as the loops do, and a termination request after it.
 void Dispatch(MSG& message);
+// A termination request that has come and not yet been taken: true once for
+// each request (Termination.cpp).
+bool TakeTerminationRequest();
+// Sleeps until a message comes or a request to end is made, from any thread
+// (Termination.cpp).
+void WaitForMessageOrRequest();
+// Sleeps as WaitForMessageOrRequest, then ends the program as its user would
+// when the end was asked for, and handles the messages that have come.
+void WaitAndDispatch();
 // Handles the messages waiting now; a quit is left for the loop that waits
 // for it.
 void DispatchPending();
