@@ -25,12 +25,18 @@ protected:
 
 TEST_F(EndRequest, ARequestFromAnotherThreadEndsTheSleepingLoopAtOnce)
 {
-    CreateSaver({{"Times", "5"}});
+    TForm1& form = CreateSaver({{"Times", "5"}});
+    // The close begins here, before the saver's handler stores the count
+    // (a write to disk, whose time is the disk's, not the loop's).
+    Clock::time_point closing{};
+    form.OnCloseQuery = [&](TObject*, bool&) { closing = Clock::now(); };
     // Nothing else wakes the loop; should the request not, this ends it.
     TTimer watchdog(nullptr);
     watchdog.SetInterval(5000);
     watchdog.SetOnTimer([](TObject*) { Application->Terminate(); });
 
+    // Shown and painted first, so that the loop has nothing left to do but sleep.
+    ShowSaver();
     std::atomic<Clock::rep> requestedAt{0};
     std::thread requester([&] {
         std::this_thread::sleep_for(500ms);
@@ -38,13 +44,14 @@ TEST_F(EndRequest, ARequestFromAnotherThreadEndsTheSleepingLoopAtOnce)
         platform::RequestTermination();
     });
     Application->Run();
-    const Clock::time_point ended = Clock::now();
     requester.join();
 
     const Clock::time_point requested{Clock::duration(requestedAt.load())};
-    EXPECT_LT(ended - requested, 200ms)
-        << std::chrono::duration_cast<std::chrono::milliseconds>(ended - requested).count()
-        << " ms from the request to the loop's end";
+    ASSERT_NE(closing, Clock::time_point{}) << "the saver was not closed";
+    EXPECT_LT(closing - requested, 200ms)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(closing - requested).count()
+        << " ms from the request to the close";
+    EXPECT_TRUE(Application->Terminated());
     EXPECT_EQ(registry.NoctaValues().at("Times"), "6") << "closed as its user would close it";
 }
 
