@@ -114,6 +114,20 @@ INSTANTIATE_TEST_SUITE_P(Wine, WineSaverStagesTest, testing::Values(false, true)
                              return param.param ? "UnderOpenbox" : "WithoutWindowManager";
                          });
 
+// The end of the session (wineboot --end-session sends every window
+// WM_QUERYENDSESSION and WM_ENDSESSION) closes the saver as a key release
+// does, the run counted before the system may end the process.
+TEST_F(WineSaverTest, TheSessionsEndClosesItAsItsUserWouldAndCountsTheRun)
+{
+    ASSERT_TRUE(StartX({800, 600}));
+    const SaverLook look = Look();
+    Process& saver = StartSaver("5");
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+    EXPECT_EQ(EndWineSession(), 0);
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(StoredTimes(), "6") << "the run is counted";
+}
+
 // Neither a right nor a middle click, nor a key held down (the server repeats
 // it), ends the saver; the key's release does.
 TEST_F(WineSaverTest, OtherButtonsAndAHeldKeyDoNotEndItTheKeysReleaseDoes)

@@ -147,6 +147,11 @@ int NoctaTest::RunWineTool(const std::filesystem::path& program, std::vector<std
     return tool.WaitExit(timeout);
 }
 
+int NoctaTest::EndWineSession(milliseconds timeout)
+{
+    return RunWineTool(NOCTA_E2E_WINE_RUN, {"wineboot", "--end-session"}, timeout);
+}
+
 void NoctaTest::WriteWineSettings(const std::string& regedit4)
 {
     // The key goes first, so that only the values given stay. A REGEDIT4

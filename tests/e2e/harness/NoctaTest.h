@@ -81,6 +81,10 @@ protected:
     bool EndWine(milliseconds timeout = milliseconds(30000));
     // The settings as the prefix's registry holds them on disk (see EndWine).
     SettingsFile WineSettings() const;
+    // Ends the Wine session as the system's shutdown does (wineboot
+    // --end-session: every window gets WM_QUERYENDSESSION, then
+    // WM_ENDSESSION); wineboot's exit status.
+    int EndWineSession(milliseconds timeout = milliseconds(30000));
 
     // A viewable window of that process (by its _NET_WM_PID).
     std::optional<WindowInfo> WaitForWindowOf(Process& process, milliseconds timeout);
