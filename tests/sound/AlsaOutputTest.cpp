@@ -101,7 +101,6 @@ TEST_F(AlsaFileSink, KeepsEachPlayInAFileOfItsOwn)
 struct ChildResult {
     int exitCode = -1;
     std::string stderrText;
-    long long elapsedMs = 0;
 };
 
 // Runs `body` in a child process whose stderr goes to a file, so that whatever
@@ -110,7 +109,6 @@ ChildResult RunInChild(const fs::path& stderrFile, const std::function<int()>& b
 {
     ChildResult result;
     std::fflush(nullptr);
-    const auto start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
         const int fd = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -121,50 +119,60 @@ ChildResult RunInChild(const fs::path& stderrFile, const std::function<int()>& b
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return result;
-    result.elapsedMs = MillisecondsSince(start);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     result.stderrText = ReadBytes(stderrFile);
     return result;
 }
 
-TEST(AlsaNoDevice, FailsAtOnceAndSilently)
+// A machine without sound: ALSA configured with a default PCM on a missing
+// card, and the machine's own configuration where there is no sound hardware
+// at all (CI's machine).
+struct NoDevice {
+    const char* name;
+    std::string configPath;  // empty: the machine's own ALSA configuration
+};
+void PrintTo(const NoDevice& c, std::ostream* os) { *os << c.name; }
+
+class AlsaNoDevice : public testing::TestWithParam<NoDevice> {};
+
+TEST_P(AlsaNoDevice, FailsAtOnceAndSilently)
 {
-    const struct {
-        const char* what;
-        std::string configPath;  // empty: the machine's own ALSA configuration
-    } cases[] = {
-        {"a default PCM on a missing card", (kAlsaSupport / "asound-nocard.conf").string()},
-        {"this machine's own configuration", ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        // The machine's own configuration stands for "no sound" only where
-        // there is no sound hardware at all (this machine and CI).
-        if (c.configPath.empty() && fs::exists("/dev/snd")) {
-            std::cout << "skipped: " << c.what << " (this machine has /dev/snd)\n";
-            continue;
+    const NoDevice& c = GetParam();
+    // The machine's own configuration stands for "no sound" only where
+    // there is no sound hardware at all.
+    if (c.configPath.empty() && fs::exists("/dev/snd"))
+        GTEST_SKIP() << "this machine has sound hardware (/dev/snd)";
+    const TempFolder temp;
+    const fs::path elapsedFile = temp.path() / "elapsed";
+    const ChildResult result = RunInChild(temp.path() / "stderr.txt", [&] {
+        if (c.configPath.empty()) {
+            unsetenv("ALSA_CONFIG_PATH");
+            // No ~/.asoundrc of the user's either.
+            setenv("HOME", temp.path().c_str(), 1);
+            setenv("XDG_CONFIG_HOME", temp.path().c_str(), 1);
+        } else {
+            setenv("ALSA_CONFIG_PATH", c.configPath.c_str(), 1);
         }
-        const TempFolder temp;
-        const ChildResult result = RunInChild(temp.path() / "stderr.txt", [&] {
-            if (c.configPath.empty()) {
-                unsetenv("ALSA_CONFIG_PATH");
-                // No ~/.asoundrc of the user's either.
-                setenv("HOME", temp.path().c_str(), 1);
-                setenv("XDG_CONFIG_HOME", temp.path().c_str(), 1);
-            } else {
-                setenv("ALSA_CONFIG_PATH", c.configPath.c_str(), 1);
-            }
-            const HMODULE module = GetModuleHandleA(nullptr);
-            const BOOL clip = PlaySoundA("MEE", module, SND_RESOURCE);
-            const BOOL chime = PlaySoundA("V32K", module, SND_RESOURCE);
-            return clip == FALSE && chime == FALSE ? 0 : 1;
-        });
-        std::cout << c.what << ": two failed calls took " << result.elapsedMs << " ms\n";
-        EXPECT_EQ(result.exitCode, 0) << "a call did not return FALSE";
-        EXPECT_EQ(result.stderrText, "");
-        // Well short of the clip's 1347 ms: nothing was played or waited for.
-        EXPECT_LT(result.elapsedMs, 1347);
-    }
+        const HMODULE module = GetModuleHandleA(nullptr);
+        // The clip's call alone is timed, without the child's start and end.
+        const auto start = Clock::now();
+        const BOOL clip = PlaySoundA("MEE", module, SND_RESOURCE);
+        WriteBytes(elapsedFile, std::to_string(MillisecondsSince(start)));
+        const BOOL chime = PlaySoundA("V32K", module, SND_RESOURCE);
+        return clip == FALSE && chime == FALSE ? 0 : 1;
+    });
+    const long long clipCall = std::atoll(ReadBytes(elapsedFile).c_str());
+    std::cout << c.name << ": the failed clip took " << clipCall << " ms\n";
+    EXPECT_EQ(result.exitCode, 0) << "a call did not return FALSE";
+    EXPECT_EQ(result.stderrText, "");
+    // Short of the clip's own 1347 ms: nothing was played or waited out.
+    EXPECT_LT(clipCall, 1347);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Machine, AlsaNoDevice,
+    testing::Values(NoDevice{"MissingCard", (kAlsaSupport / "asound-nocard.conf").string()},
+                    NoDevice{"OwnConfiguration", ""}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

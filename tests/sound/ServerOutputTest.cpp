@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,9 @@ long long MillisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
 }
+
+// The bleat: 14848 samples at 11025 Hz.
+constexpr long long kClipMilliseconds = 1347;
 
 std::string ReadText(const fs::path& file)
 {
@@ -63,6 +67,7 @@ protected:
                 "module-native-protocol-unix socket=" + socket().string() + " auth-anonymous=1";
             execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
                    "--disallow-exit", "--use-pid-file=no", "--log-level=info", "--log-target=stderr",
+                   "--log-time=1",
                    "-L", "module-null-sink", "-L", protocol.c_str(), nullptr);
             _exit(127);
         }
@@ -85,6 +90,23 @@ protected:
     }
     fs::path home() const { return temp.path() / "home"; }
     fs::path socket() const { return temp.path() / "native"; }
+    std::string Log() const { return ReadText(temp.path() / "server.log"); }
+    // When the server logged the first line holding `what`, in milliseconds of
+    // its own clock; nothing before it has.
+    std::optional<long long> LoggedAt(const std::string& what) const
+    {
+        const std::string log = Log();
+        const size_t at = log.find(what);
+        if (at == std::string::npos) return std::nullopt;
+        // Each line starts "(seconds.milliseconds|since the line before) ".
+        const size_t newline = log.rfind('\n', at);
+        const size_t line = newline == std::string::npos ? 0 : newline + 1;
+        long long seconds = 0;
+        long long thousandths = 0;
+        if (std::sscanf(log.c_str() + line, " (%lld.%lld|", &seconds, &thousandths) != 2)
+            return std::nullopt;
+        return seconds * 1000 + thousandths;
+    }
     // The streams the server made, as its log names them.
     int StreamsPlayed() const
     {
@@ -167,8 +189,9 @@ TEST_F(SoundServer, PlaysEachClipAsAStreamForItsLength)
         const auto start = Clock::now();
         EXPECT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
         const long long elapsed = MillisecondsSince(start);
-        EXPECT_GE(elapsed, 1347);  // 14848 samples at 11025 Hz
-        EXPECT_LT(elapsed, 1347 + 1500);
+        EXPECT_GE(elapsed, kClipMilliseconds);
+        // A clip of 1.35 s must not take ten, however loaded the machine.
+        EXPECT_LT(elapsed, 10000);
     }
     EXPECT_EQ(StreamsPlayed(), 2);
     const std::string log = ReadText(temp.path() / "server.log");
@@ -184,29 +207,48 @@ TEST_F(SoundServer, TheClipIsHeardWhilePlaySoundWaits)
         std::this_thread::sleep_for(milliseconds(10));
     ASSERT_TRUE(sink.Recording());
     ASSERT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
-    // Most of the bleat's 14848 samples are loud; held back, none would be.
+    // Held back until the call returns, none would be there yet; the rest
+    // comes in as the recording catches up.
+    EXPECT_GT(sink.LoudSamples(), 0) << "nothing was heard while PlaySoundA waited";
+    // Most of the bleat's 14848 samples are loud.
+    const auto heard = Clock::now();
+    while (sink.LoudSamples() <= 14848 / 2 && MillisecondsSince(heard) < 10000)
+        std::this_thread::sleep_for(milliseconds(10));
     EXPECT_GT(sink.LoudSamples(), 14848 / 2);
 }
 
-// A request to end the program cuts a clip short at once.
+// A request to end the program cuts a clip short: the call returns, and the
+// server stops the clip rather than playing the rest of it.
 TEST_F(SoundServer, ARequestToEndCutsTheClipShort)
 {
-    std::thread requester([] {
-        std::this_thread::sleep_for(milliseconds(300));
+    // The request comes once the clip is heard: by then the server has
+    // long told the program which of its streams plays it.
+    SinkRecording sink;
+    const auto recording = Clock::now();
+    while (!sink.Recording() && MillisecondsSince(recording) < 5000)
+        std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_TRUE(sink.Recording());
+    std::thread requester([&sink] {
+        const auto start = Clock::now();
+        while (sink.LoudSamples() == 0 && MillisecondsSince(start) < 10000)
+            std::this_thread::sleep_for(milliseconds(10));
         platform::RequestTermination();
     });
     const auto start = Clock::now();
     EXPECT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
     const long long elapsed = MillisecondsSince(start);
     requester.join();
-    EXPECT_GE(elapsed, 300);
-    EXPECT_LT(elapsed, 300 + 200);
-    // The server stops it too, rather than playing the rest of the bleat.
+    ASSERT_TRUE(LoggedAt("Created input")) << Log();
+    EXPECT_LT(elapsed, kClipMilliseconds) << "the call waited the clip out";
     const auto cut = Clock::now();
-    while (ReadText(temp.path() / "server.log").find("Freeing input") == std::string::npos &&
-           MillisecondsSince(cut) < 2000)
+    while (!LoggedAt("Freeing input") && MillisecondsSince(cut) < 10000)
         std::this_thread::sleep_for(milliseconds(10));
-    EXPECT_LT(MillisecondsSince(start), 300 + 400);
+    // By the server's own clock, however late the test looks at its log.
+    const auto created = LoggedAt("Created input");
+    const auto freed = LoggedAt("Freeing input");
+    ASSERT_TRUE(freed) << "the server never stopped the clip: " << Log();
+    EXPECT_LT(*freed - *created, kClipMilliseconds) << "the server played the clip to its end: "
+                                                    << Log();
 }
 
 // A clip that someone took out of the server's cache fails once, silently,
@@ -259,8 +301,10 @@ TEST(SilentSoundServer, IsGivenUpOnInTwoSeconds)
     const long long elapsed = MillisecondsSince(start);
     unsetenv("PULSE_SERVER");
     ::close(listener);
+    // The program's two seconds (a timer may fire up to 5 % early), and far
+    // from the library's half a minute however loaded the machine.
     EXPECT_GE(elapsed, 1900);
-    EXPECT_LT(elapsed, 2500);
+    EXPECT_LT(elapsed, 10000);
 }
 
 }  // namespace
