@@ -197,8 +197,12 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
     std::mt19937 random(20261217);
     std::uniform_int_distribution<int> delayMicroseconds(0, 25000);
     int64_t next = 1;
+    // Kills that land between two writes prove nothing and are not counted:
+    // the test goes on until kKills have landed inside one.
     int midWrite = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
+    int kills = 0;
+    for (int kill = 0; midWrite < kKills; ++kill) {
+        ASSERT_LT(kill, 10 * kKills) << "only " << midWrite << " kills landed inside a write";
         progress->begun = next - 1;
         progress->done = next - 1;
         const pid_t writer = fork();
@@ -212,8 +216,20 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
                 }
             });
         }
+        // The delay counts from the writer's report that its first write is
+        // under way, not from the fork: the kill falls inside a write or a
+        // few, wherever the machine's load put the writer's start.
+        const auto writerRuns = [writer] {
+            siginfo_t info{};
+            return waitid(P_PID, static_cast<id_t>(writer), &info, WEXITED | WNOHANG | WNOWAIT) ==
+                       0 &&
+                   info.si_pid == 0;
+        };
+        while (progress->begun < next && writerRuns())
+            std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
         ::kill(writer, SIGKILL);
+        ++kills;
         int status = 0;
         ASSERT_EQ(waitpid(writer, &status, 0), writer);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer gave up by itself at kill " << kill;
@@ -242,11 +258,10 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
     ASSERT_TRUE(settings::WriteSetting("Times", "8"));
     EXPECT_TRUE(Temporaries().empty());
     EXPECT_EQ(StoredAt("\\Software\\Kelvane\\Nocta", "Times"), "8");
-    EXPECT_GT(midWrite, kKills / 2) << "the kills should mostly land inside a write";
     std::printf("settings file: %d writers killed, %d of them inside a write; %lld writes "
                 "completed; every file after a kill whole\n",
-                kKills, midWrite, static_cast<long long>(next - 1));
-    RecordProperty("kills", kKills);
+                kills, midWrite, static_cast<long long>(next - 1));
+    RecordProperty("kills", kills);
     RecordProperty("killsInsideAWrite", midWrite);
 }
 
