@@ -14,14 +14,15 @@ namespace {
 // The caption of the platform's boxes in configuration mode: the program
 // file's name.
 constexpr const char* kProgramName = "nocta";
-// How long a dialog may take to show before the test counts it as missing.
-constexpr milliseconds kDialogShows{8000};
+// How long a dialog may take to show on a loaded machine before the test
+// fails: as long as the saver's window may take.
+constexpr milliseconds kDialogShows{15000};
 
 class DialogTest : public ProgramTest {
 protected:
-    // The dialog's window once it shows, or nothing when the program shows
-    // none: the dialog is not there (yet), and the caller skips. Another
-    // window of the program's by its caption.
+    // The dialog's window once it shows; when the program shows none, the
+    // test fails and gets nothing. Another window of the program's by its
+    // caption.
     std::optional<WindowInfo> OpenDialog(Process& dialog,
                                          const std::string& caption = kDialogCaption)
     {
@@ -35,6 +36,12 @@ protected:
         std::optional<WindowInfo> found;
         PollUntil([&] { return (found = X().FindWindow(match)) || !dialog.Running(); },
                   kDialogShows);
+        if (!found) {
+            ADD_FAILURE() << dialog.Describe() << " showed no window captioned " << caption
+                          << " within " << kDialogShows.count() << " ms"
+                          << (dialog.Running() ? "" : " and ended") << "; windows now:"
+                          << X().DescribeWindows();
+        }
         return found;
     }
 
@@ -53,11 +60,6 @@ protected:
     }
 };
 
-#define SKIP_WITHOUT_DIALOG(window)                                                         \
-    if (!(window))                                                                          \
-    GTEST_SKIP() << "nocta /c shows no window captioned " << kDialogCaption << " within " \
-                 << kDialogShows.count() << " ms: the settings dialog is not there yet"
-
 TEST_F(DialogTest, OpensCentredAndStoresTheFourValuesWhenClosedThroughTheManager)
 {
     ASSERT_TRUE(StartX({800, 600, true}));
@@ -70,7 +72,7 @@ TEST_F(DialogTest, OpensCentredAndStoresTheFourValuesWhenClosedThroughTheManager
                                             {"SoundSw", " 1"}}));
     Process& dialog = StartNocta({"/c"});
     const auto window = OpenDialog(dialog);
-    SKIP_WITHOUT_DIALOG(window);
+    ASSERT_TRUE(window);
 
     const Rect outer = OuterBounds(*window);
     EXPECT_NEAR(outer.x + outer.width / 2, 400, 2) << "frame " << outer;
@@ -92,7 +94,7 @@ TEST_F(DialogTest, FirstRunOnAnEmptyProfileStoresTheDialogDefaultsOnClose)
     ASSERT_FALSE(Settings().Exists());
     Process& dialog = StartNocta({"/c"});
     const auto window = OpenDialog(dialog);
-    SKIP_WITHOUT_DIALOG(window);
+    ASSERT_TRUE(window);
     EXPECT_EQ(Settings().Value("Times"), "0") << "the first run creates the key with Times";
     EXPECT_EQ(Settings().RawValue("FontSize"), std::nullopt) << "nothing else before the close";
 
@@ -110,10 +112,11 @@ TEST_F(DialogTest, SaverStartWhileTheDialogIsOpenEndsWithOne)
     ASSERT_TRUE(StartX({800, 600, true}));
     Process& dialog = StartNocta({"/c"});
     const auto window = OpenDialog(dialog);
-    SKIP_WITHOUT_DIALOG(window);
+    ASSERT_TRUE(window);
 
+    MapWatch shown(Server());
     Process& saver = StartNocta({"/s"});
-    EXPECT_EQ(WindowsUntilExit(saver, 10000ms).size(), 0u) << "a saver showed";
+    EXPECT_EQ(WindowsUntilExit(saver, shown, 10000ms).size(), 0u) << "a saver showed";
     EXPECT_EQ(saver.WaitExit(0ms), 1);
     ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
     EXPECT_EQ(dialog.WaitExit(10000ms), 0);
@@ -129,7 +132,7 @@ TEST_F(DialogTest, OpensCentredOnThePrimaryMonitorRightOfAnotherOne)
     const int centreY = monitor.y + monitor.height / 2;
     Process& dialog = StartNocta({"/c"});
     const auto window = OpenDialog(dialog);
-    SKIP_WITHOUT_DIALOG(window);
+    ASSERT_TRUE(window);
     const Rect outer = OuterBounds(*window);
     EXPECT_NEAR(outer.x + outer.width / 2, centreX, 2) << "frame " << outer;
     EXPECT_NEAR(outer.y + outer.height / 2, centreY, 2) << "frame " << outer;
@@ -142,7 +145,7 @@ TEST_F(DialogTest, OpensCentredOnThePrimaryMonitorRightOfAnotherOne)
     };
     ASSERT_TRUE(clickAbout());
     const auto about = OpenDialog(dialog, "バージョン情報");
-    ASSERT_TRUE(about) << "no about box; windows now:" << X().DescribeWindows();
+    ASSERT_TRUE(about) << "no about box";
     const Rect aboutOuter = OuterBounds(*about);
     EXPECT_NEAR(aboutOuter.x + aboutOuter.width / 2, centreX, 2) << "frame " << aboutOuter;
     EXPECT_NEAR(aboutOuter.y + aboutOuter.height / 2, centreY, 2) << "frame " << aboutOuter;
@@ -154,7 +157,7 @@ TEST_F(DialogTest, OpensCentredOnThePrimaryMonitorRightOfAnotherOne)
 
     ASSERT_TRUE(clickAbout());
     const auto systemAbout = OpenDialog(dialog, "ミルカノンのバージョン情報");
-    ASSERT_TRUE(systemAbout) << "no platform about box; windows now:" << X().DescribeWindows();
+    ASSERT_TRUE(systemAbout) << "no platform about box";
     // Qt centres it over its owner, and raises it by the height of a frame it
     // reckons with.
     const Rect systemOuter = OuterBounds(*systemAbout);
@@ -188,7 +191,7 @@ TEST_F(DialogTest, TheColourDialogLeavesNoFileButTheSettings)
     ASSERT_TRUE(StartX({800, 600, true}));
     Process& dialog = StartNocta({"/c"});
     const auto window = OpenDialog(dialog);
-    SKIP_WITHOUT_DIALOG(window);
+    ASSERT_TRUE(window);
 
     // The caption colour's swatch: Shape1 (112, 16) 33 x 17 in GroupBox2 (8, 64).
     ASSERT_TRUE(UserInput().MoveMouse(window->bounds.x + 8 + 112 + 16,
@@ -241,10 +244,6 @@ TEST_P(UnloadableValueTest, ShowsTheErrorTheDialogStillOpensAndTheTextIsKept)
     std::optional<WindowInfo> box;
     PollUntil([&] { return (box = FindBox(dialog, kProgramName)) || !dialog.Running(); },
               kDialogShows);
-    if (!box && !OpenDialog(dialog)) {
-        GTEST_SKIP() << "nocta /c shows neither an error box nor the dialog: the settings "
-                        "dialog is not there yet";
-    }
     ASSERT_TRUE(box) << "no error box captioned " << kProgramName
                      << "; windows now:" << X().DescribeWindows();
     ASSERT_TRUE(UserInput().Key("Return"));
