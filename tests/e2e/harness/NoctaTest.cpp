@@ -1,6 +1,11 @@
 #include "NoctaTest.h"
 
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <sstream>
 
 namespace e2e {
@@ -61,6 +66,34 @@ std::vector<std::filesystem::path> NoctaTest::SoundCaptures() const
     // The plain name sorts before its suffixed followers, and the suffixes count up.
     std::sort(clips.begin(), clips.end());
     return clips;
+}
+
+NoctaTest::NoctaTest() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+
+NoctaTest::~NoctaTest()
+{
+    // What has ended is reaped here: a detached daemon that ended at the
+    // teardown (wineserver on -k) has come to the test as its subreaper.
+    const auto running = [] {
+        std::vector<pid_t> left;
+        for (const pid_t pid : ChildrenOf(::getpid())) {
+            if (::waitpid(pid, nullptr, WNOHANG) == 0) left.push_back(pid);
+        }
+        return left;
+    };
+    // A process killed by the teardown takes a moment to go: the wait is for
+    // that, not for a program to end by itself.
+    std::vector<pid_t> left;
+    if (PollUntil([&] { return (left = running()).empty(); }, 5000ms)) return;
+    for (const pid_t pid : left) {
+        const std::string command = ReadFileBytes("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string shown;
+        for (const char c : command)
+            shown += c ? c : ' ';
+        ADD_FAILURE() << "the test left pid " << pid << " behind: " << shown;
+        ::kill(pid, SIGKILL);
+    }
+    PollUntil([&] { return running().empty(); }, 5000ms);
 }
 
 bool NoctaTest::StartX(ServerOptions options)

@@ -23,6 +23,15 @@ namespace e2e {
 
 class NoctaTest : public testing::Test {
 protected:
+    // Makes the test process the subreaper of all it starts, so that a
+    // program that leaves a process behind (a daemon that detaches, a child
+    // its parent did not end) leaves it to the test, which sees it.
+    NoctaTest();
+    // Once TearDown and the derived fixtures have ended everything they
+    // started: fails the test for each process of its own that still runs,
+    // and ends those.
+    ~NoctaTest() override;
+
     // The built program; empty when this build has none.
     static std::filesystem::path NoctaBinary();
     // Where a failed test leaves its screenshot and logs: <artifacts>/<suite>.<test>/.

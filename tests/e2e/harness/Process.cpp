@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -213,6 +214,41 @@ int Process::Stop(milliseconds grace)
 
 std::string Process::Stdout() const { return ReadFileBytes(stdoutPath_); }
 std::string Process::Stderr() const { return ReadFileBytes(stderrPath_); }
+
+pid_t ParentOf(pid_t pid)
+{
+    // Read with plain calls: the process may go while it is read, and the
+    // file then gives an error, not an end.
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::array<char, 1024> buffer{};
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size() - 1);
+    ::close(fd);
+    if (got <= 0) return -1;
+    const std::string text(buffer.data(), size_t(got));
+    // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream rest(text.substr(close + 1));
+    char state = 0;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::atoi(name.c_str());
+        if (ParentOf(pid) == parent) children.push_back(pid);
+    }
+    return children;
+}
 
 std::string ReadFileBytes(const std::filesystem::path& file)
 {

@@ -81,6 +81,11 @@ private:
     std::filesystem::path stderrPath_;
 };
 
+// The parent of a process, from /proc; -1 when it has gone (and been reaped).
+pid_t ParentOf(pid_t pid);
+// The processes whose parent is `parent` now, ended ones not yet reaped included.
+std::vector<pid_t> ChildrenOf(pid_t parent);
+
 // Reads a whole file; empty when it is missing.
 std::string ReadFileBytes(const std::filesystem::path& file);
 

@@ -66,29 +66,6 @@ uint32_t BigEndian32(const unsigned char* bytes)
            uint32_t(bytes[3]);
 }
 
-// The parent of a process, from /proc; -1 when it has gone (and been reaped).
-pid_t ParentOf(pid_t pid)
-{
-    // Read with plain calls: the process may go while it is read, and the
-    // file then gives an error, not an end.
-    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    std::array<char, 1024> buffer{};
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size() - 1);
-    ::close(fd);
-    if (got <= 0) return -1;
-    const std::string text(buffer.data(), size_t(got));
-    // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream rest(text.substr(close + 1));
-    char state = 0;
-    pid_t parent = -1;
-    rest >> state >> parent;
-    return parent;
-}
-
 // Still in the process table: running, or ended and not yet reaped.
 bool Alive(pid_t pid) { return pid > 0 && ParentOf(pid) >= 0; }
 
@@ -97,15 +74,10 @@ bool Alive(pid_t pid) { return pid > 0 && ParentOf(pid) >= 0; }
 std::vector<pid_t> OrphansOf(uid_t user)
 {
     std::vector<pid_t> orphans;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    for (const pid_t pid : ChildrenOf(::getpid())) {
         struct stat info {};
-        const pid_t pid = std::atoi(name.c_str());
-        if (::stat(entry.path().c_str(), &info) == 0 && info.st_uid == user &&
-            ParentOf(pid) == ::getpid())
-            orphans.push_back(pid);
+        const std::string path = "/proc/" + std::to_string(pid);
+        if (::stat(path.c_str(), &info) == 0 && info.st_uid == user) orphans.push_back(pid);
     }
     return orphans;
 }
