@@ -20,8 +20,9 @@ TEST_F(CommandLineTest, RequestsThatShowNothingEndAtOnceWithTheirCode)
     ASSERT_TRUE(StartX({800, 600}));
     for (const nocta::cases::Request& start : nocta::cases::kRequestsThatShowNothing) {
         SCOPED_TRACE(Describe(start.args));
+        MapWatch shown(Server());
         Process& program = StartNocta(start.args);
-        EXPECT_EQ(WindowsUntilExit(program, 10000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(WindowsUntilExit(program, shown, 10000ms).size(), 0u) << "it showed a window";
         EXPECT_EQ(program.WaitExit(0ms), start.exitCode);
     }
     EXPECT_FALSE(Settings().Exists()) << "none of them touches the settings";
@@ -37,8 +38,9 @@ TEST_F(CommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
 
     for (const std::vector<std::string>& args : nocta::cases::kSecondStarts) {
         SCOPED_TRACE(Describe(args));
+        MapWatch shown(Server());
         Process& second = StartNocta(args);
-        EXPECT_EQ(WindowsUntilExit(second, 10000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(WindowsUntilExit(second, shown, 10000ms).size(), 0u) << "it showed a window";
         EXPECT_EQ(second.WaitExit(0ms), 1);
     }
     EXPECT_EQ(Settings().Bytes(), storedWhileRunning) << "the second starts write nothing";

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include <X11/Xlib.h>
+
 #include "NoctaTest.h"
 
 namespace e2e {
@@ -140,6 +142,39 @@ TEST_F(HarnessTest, UnderManagerWindowsAreFramedAndCloseThroughIt)
     EXPECT_TRUE(message.TryWaitExit(5000ms).has_value()) << "xmessage ends when closed";
     Server().Stop();
     EXPECT_TRUE(ProcessGone(managerPid));
+}
+
+// A window that is up for a moment only, gone before anyone looks at the
+// tree, is still seen mapped, and so is the frame a manager maps for a
+// program's window.
+TEST_F(HarnessTest, MapWatchSeesWindowsThatFlashUp)
+{
+    ASSERT_TRUE(StartX({800, 600, true}));
+    MapWatch watch(Server());
+    ASSERT_TRUE(watch.Watching());
+    EXPECT_TRUE(watch.Mapped().empty());
+
+    XClient flasher(Server());
+    _XDisplay* display = flasher.Native();
+    const WindowId flash = XCreateSimpleWindow(display, flasher.Root(), 10, 10, 50, 50, 0, 0, 0);
+    XSetWindowAttributes unmanaged{};
+    unmanaged.override_redirect = True;
+    XChangeWindowAttributes(display, flash, CWOverrideRedirect, &unmanaged);
+    XMapWindow(display, flash);
+    XDestroyWindow(display, flash);
+    flasher.Sync();
+    WindowMatch flashed;
+    flashed.viewableOnly = false;
+    flashed.extra = [flash](const WindowInfo& window) { return window.id == flash; };
+    EXPECT_FALSE(X().FindWindow(flashed)) << "the window is gone from the tree";
+    auto mapped = watch.Mapped();
+    ASSERT_EQ(mapped.size(), 1u);
+    EXPECT_EQ(mapped[0].id, flash);
+    EXPECT_EQ(mapped[0].pid, 0) << "gone before it could be asked whose it was";
+
+    StartMessage();
+    ASSERT_TRUE(X().WaitForWindow(MessageWindow(), 5000ms));
+    EXPECT_GE(watch.Mapped().size(), 2u) << "the message's frame, after the window that flashed up";
 }
 
 TEST_F(HarnessTest, PointerMovesShowOnTheScreen)

@@ -83,21 +83,32 @@ bool SaverLook::FrontViewAlone(const Screenshot& shot) const
     return ink && Near(*ink, Shifted(kFrontViewInk, layout.image.x, layout.image.y), 2);
 }
 
+Rect SaverLook::IntroCaptionBand() const { return {0, layout.introCaptionTop, width, 200}; }
+
 std::optional<Rect> SaverLook::IntroCaption(const Screenshot& shot) const
 {
-    const Rect band{0, layout.introCaptionTop, width, 200};
-    return PixelsOf(shot, band, caption);
+    return PixelsOf(shot, IntroCaptionBand(), caption);
 }
 
 bool SaverLook::Title(const Screenshot& shot) const
 {
-    const auto text = IntroCaption(shot);
-    return text && text->height < kTwoLinesHigh;
+    return TitleInBand(shot.Crop(IntroCaptionBand()));
 }
 
 bool SaverLook::Credits(const Screenshot& shot) const
 {
-    const auto text = IntroCaption(shot);
+    return CreditsInBand(shot.Crop(IntroCaptionBand()));
+}
+
+bool SaverLook::TitleInBand(const Screenshot& band) const
+{
+    const auto text = PixelsOf(band, band.Bounds(), caption);
+    return text && text->height < kTwoLinesHigh;
+}
+
+bool SaverLook::CreditsInBand(const Screenshot& band) const
+{
+    const auto text = PixelsOf(band, band.Bounds(), caption);
     return text && text->height >= kTwoLinesHigh;
 }
 
@@ -165,21 +176,16 @@ std::optional<WindowInfo> ProgramTest::FindBox(Process& process, const std::stri
     return X().FindWindow(match);
 }
 
-std::vector<WindowInfo> ProgramTest::WindowsUntilExit(Process& process, milliseconds timeout)
+std::vector<WindowInfo> ProgramTest::WindowsUntilExit(Process& process, MapWatch& watch,
+                                                   milliseconds timeout)
 {
-    std::vector<WindowInfo> seen;
-    WindowMatch match;
-    match.pid = process.Pid();
-    PollUntil(
-        [&] {
-            const bool ended = !process.Running();
-            for (const auto& window : X().Windows()) {
-                if (match.Matches(window)) seen.push_back(window);
-            }
-            return ended;
-        },
-        timeout);
-    return seen;
+    EXPECT_TRUE(watch.Watching());
+    PollUntil([&] { return !process.Running(); }, timeout);
+    std::vector<WindowInfo> shown;
+    for (const auto& window : watch.Mapped()) {
+        if (window.pid == 0 || window.pid == process.Pid()) shown.push_back(window);
+    }
+    return shown;
 }
 
 int ProgramTest::AnswerBoxesUntilExit(Process& process, const std::string& caption,
@@ -216,6 +222,16 @@ std::vector<uintmax_t> ProgramTest::CaptureSizes() const
         sizes.push_back(std::filesystem::file_size(clip, error));
     }
     return sizes;
+}
+
+bool ProgramTest::WaitForClips(const std::vector<uintmax_t>& sizes)
+{
+    if (PollUntil([&] { return CaptureSizes() == sizes; }, 5000ms)) return true;
+    std::string seen;
+    for (const auto size : CaptureSizes())
+        seen += " " + std::to_string(size);
+    ADD_FAILURE() << "the clips captured have the sizes" << seen;
+    return false;
 }
 
 void ProgramTest::RestPointerAt(int x, int y)
@@ -257,23 +273,26 @@ std::optional<Rect> ProgramTest::WaitForCount(const SaverLook& look, millisecond
 }
 
 void ProgramTest::ExpectIntroThenFirstCount(const SaverLook& look, Clock::time_point started,
-                                            milliseconds frontSeen, std::optional<Rect>& caption)
+                                            Clock::time_point firstFrame,
+                                            std::optional<Rect>& caption)
 {
-    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Title(s); },
-                                  frontSeen + kSlack, "the title under the sheep"));
+    // The title is up for a second only: the grabs take the caption's rows alone.
+    const Rect band = look.IntroCaptionBand();
+    ASSERT_TRUE(X().WaitForScreen(band, [&](const Screenshot& s) { return look.TitleInBand(s); },
+                                  StageTimeout(firstFrame, kTitleAfter),
+                                  "the title under the sheep"));
     EXPECT_GE(Since(started), kTitleAfter);
 
-    ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Credits(s); }, kSlack,
-                                  "the credits under the sheep"));
-    const auto creditsSeen = Since(started);
-    EXPECT_GE(creditsSeen, kCreditsAfter);
+    ASSERT_TRUE(X().WaitForScreen(band, [&](const Screenshot& s) { return look.CreditsInBand(s); },
+                                  kSlack, "the credits under the sheep"));
+    EXPECT_GE(Since(started), kCreditsAfter);
 
     ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Blank(s); },
-                                  kBlankAfter - creditsSeen + kSlack, "the bare screen colour"));
+                                  StageTimeout(firstFrame, kBlankAfter), "the bare screen colour"));
     EXPECT_GE(Since(started), kBlankAfter);
     EXPECT_TRUE(SoundCaptures().empty()) << "the intro plays nothing";
 
-    caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    caption = WaitForCount(look, StageTimeout(firstFrame, kCountAfter));
     ASSERT_TRUE(caption);
     EXPECT_GE(Since(started), kCountAfter);
     EXPECT_GE(caption->y, look.layout.countCaptionTop);

@@ -3,6 +3,7 @@
 // windows it opens (the saver, the settings dialog, the platform's boxes).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -39,6 +40,15 @@ inline constexpr std::chrono::milliseconds kBlankAfter{5600};
 inline constexpr std::chrono::milliseconds kCountAfter{9400};
 // How late a stage may be on a loaded machine, after the one before it.
 inline constexpr std::chrono::milliseconds kSlack{6000};
+
+// What is left of the wait for a stage due `after` the program's start, with
+// its slack, counted from the saver's first frame: its timers start with its
+// window, and the time the program (or Wine) took to get there says nothing
+// of them.
+inline milliseconds StageTimeout(Clock::time_point firstFrame, milliseconds after)
+{
+    return std::max(milliseconds(0), after + kSlack - Since(firstFrame));
+}
 
 // A settings file of yellow captions on a dark blue screen, silent, with
 // `times` runs counted.
@@ -83,6 +93,11 @@ struct SaverLook {
     std::optional<Rect> IntroCaption(const Screenshot& shot) const;
     bool Title(const Screenshot& shot) const;
     bool Credits(const Screenshot& shot) const;
+    // The rows the intro caption lies in, and the same stages seen in a grab
+    // of those rows alone.
+    Rect IntroCaptionBand() const;
+    bool TitleInBand(const Screenshot& band) const;
+    bool CreditsInBand(const Screenshot& band) const;
     // Nothing but the screen colour.
     bool Blank(const Screenshot& shot) const;
     // The leaping sheep in its place, above or behind the count caption.
@@ -109,15 +124,21 @@ protected:
     // A message or error box of the process: a viewable window of its own
     // captioned `caption` that does not cover the screen.
     std::optional<WindowInfo> FindBox(Process& process, const std::string& caption);
-    // Every viewable window of the process seen until it ends or `timeout`
-    // passes; nothing but the exit status when it shows none.
-    std::vector<WindowInfo> WindowsUntilExit(Process& process, milliseconds timeout);
+    // Every window the process mapped from the start of `watch` (made before
+    // the process is started) until it ends or `timeout` passes, and every
+    // window that had gone before the server could say whose it was.
+    std::vector<WindowInfo> WindowsUntilExit(Process& process, MapWatch& watch,
+                                             milliseconds timeout);
     // Answers each box captioned `caption` with Return until the process
     // ends; the number of boxes answered. Fails the test when it still runs
     // after `timeout`.
     int AnswerBoxesUntilExit(Process& process, const std::string& caption, milliseconds timeout);
     // The sizes of the clips captured so far, in play order.
     std::vector<uintmax_t> CaptureSizes() const;
+    // The sink is handed a clip in pieces as it plays: waits until the clips
+    // captured are complete and have these sizes; a timeout fails the test
+    // with the sizes there are.
+    bool WaitForClips(const std::vector<uintmax_t>& sizes);
 
     // Puts the pointer at (x, y) and waits until the server has it there, so
     // that the saver takes that point as where the pointer rests.
@@ -129,15 +150,17 @@ protected:
     // Waits for the first count (or the next one): the leaping sheep with the
     // caption centred under it. The caption's box, or nothing.
     std::optional<Rect> WaitForCount(const SaverLook& look, milliseconds timeout);
-    // The intro after the front view, seen `frontSeen` after `started`: the
-    // title, the credits and the bare screen colour, each at its time and
-    // silent, then the first count at its time with its caption just under
-    // the sprite, whose box goes to `caption`.
+    // The intro after the front view, first seen at `firstFrame`, of a
+    // program started at `started`: the title, the credits and the bare
+    // screen colour, each at its time and silent, then the first count at its
+    // time with its caption just under the sprite, whose box goes to `caption`.
     void ExpectIntroThenFirstCount(const SaverLook& look, Clock::time_point started,
-                                   milliseconds frontSeen, std::optional<Rect>& caption);
+                                   Clock::time_point firstFrame, std::optional<Rect>& caption);
 };
 
-// The bleat as the player receives it: 14848 samples of 16-bit mono.
+// The bleat as the player receives it: 14848 samples of 16-bit mono, at
+// 11025 a second.
 inline constexpr uintmax_t kBleatBytes = 29696;
+inline constexpr milliseconds kBleatLength{14848 * 1000 / 11025};
 
 }  // namespace e2e

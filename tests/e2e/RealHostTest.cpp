@@ -170,9 +170,17 @@ protected:
                 return (look.*stage)(s.Crop(area));
             };
         };
-        ASSERT_TRUE(X().WaitForScreen(in(&SaverLook::Title), kTitleAfter + kSlack, "the title"));
+        // The title is up for a second only: the grabs take the caption's rows alone.
+        const Rect caption = look.IntroCaptionBand();
+        const Rect band{area.x + caption.x, area.y + caption.y, caption.width, caption.height};
+        const auto inBand = [&look](bool (SaverLook::*stage)(const Screenshot&) const) {
+            return [&look, stage](const Screenshot& s) { return (look.*stage)(s); };
+        };
+        ASSERT_TRUE(X().WaitForScreen(band, inBand(&SaverLook::TitleInBand), kTitleAfter + kSlack,
+                                      "the title"));
         EXPECT_GE(Since(started), kTitleAfter);
-        ASSERT_TRUE(X().WaitForScreen(in(&SaverLook::Credits), kSlack, "the credits"));
+        ASSERT_TRUE(
+            X().WaitForScreen(band, inBand(&SaverLook::CreditsInBand), kSlack, "the credits"));
         EXPECT_GE(Since(started), kCreditsAfter);
         ASSERT_TRUE(X().WaitForScreen(in(&SaverLook::Blank), kBlankAfter - Since(started) + kSlack,
                                       "the bare screen colour"));

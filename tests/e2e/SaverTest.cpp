@@ -2,6 +2,8 @@
 // through screenshots and the sound it plays, ended by real input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ProgramTest.h"
 
 namespace e2e {
@@ -48,14 +50,14 @@ TEST_P(SaverStagesTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
     const auto started = Clock::now();
     Process& saver = StartNocta({"/s"});
     ASSERT_TRUE(WaitForFrontView(saver, look));
-    const auto frontSeen = Since(started);
+    const auto firstFrame = Clock::now();
     EXPECT_EQ(Settings().Bytes(), stored) << "Times is written back as it was read";
 
     std::optional<Rect> caption;
-    ASSERT_NO_FATAL_FAILURE(ExpectIntroThenFirstCount(look, started, frontSeen, caption));
+    ASSERT_NO_FATAL_FAILURE(ExpectIntroThenFirstCount(look, started, firstFrame, caption));
 
     ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); }, 5000ms, "the bleat"));
-    EXPECT_EQ(CaptureSizes(), std::vector<uintmax_t>{kBleatBytes});
+    EXPECT_TRUE(WaitForClips({kBleatBytes}));
 
     ASSERT_TRUE(UserInput().Key("a"));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);
@@ -96,15 +98,16 @@ TEST_F(SaverTest, BleatsOncePerCountAndEndsOnAOnePixelMove)
     const auto started = Clock::now();
     Process& saver = StartNocta({"/s"});
     ASSERT_TRUE(WaitForFrontView(saver, look));
+    const auto firstFrame = Clock::now();
     ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); },
-                          kCountAfter - Since(started) + kSlack, "the first count's bleat"));
+                          StageTimeout(firstFrame, kCountAfter), "the first count's bleat"));
     EXPECT_GE(Since(started), kCountAfter);
-    EXPECT_EQ(CaptureSizes(), std::vector<uintmax_t>{kBleatBytes});
+    EXPECT_TRUE(WaitForClips({kBleatBytes}));
 
     ASSERT_TRUE(WaitUntil([&] { return SoundCaptures().size() >= 2; }, kCountPeriod + kSlack,
                           "the second count's bleat"));
     EXPECT_GE(Since(started), kSecondCountAfter);
-    EXPECT_EQ(CaptureSizes(), (std::vector<uintmax_t>{kBleatBytes, kBleatBytes}));
+    EXPECT_TRUE(WaitForClips({kBleatBytes, kBleatBytes}));
     ASSERT_TRUE(WaitForCount(look, 5000ms)) << "the second count is on screen";
 
     ASSERT_TRUE(saver.Running()) << "the pointer never moved";
@@ -125,13 +128,14 @@ TEST_F(SaverTest, SilentWithSoundOffAndMovesOverTheSheepDoNotEndIt)
     const auto started = Clock::now();
     Process& saver = StartNocta({"/s"});
     ASSERT_TRUE(WaitForFrontView(saver, look));
+    const auto firstFrame = Clock::now();
     for (const Point over : {Point{330, 210}, Point{200, 100}, Point{500, 380}}) {
         ASSERT_TRUE(UserInput().MoveMouse(over.x, over.y));
         EXPECT_FALSE(saver.TryWaitExit(500ms).has_value())
             << "a move over the sheep to " << over << " ended the saver";
     }
 
-    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    const auto caption = WaitForCount(look, StageTimeout(firstFrame, kCountAfter));
     ASSERT_TRUE(caption);
     EXPECT_GE(Since(started), kCountAfter);
     EXPECT_FALSE(PollUntil([&] { return !SoundCaptures().empty(); }, 2000ms))
@@ -151,21 +155,21 @@ TEST_F(SaverTest, FirstRunOnAnEmptyProfileUsesTheSaverDefaults)
     // White lines and caption on black.
     const SaverLook look = Look(kBlack, kWhite);
 
-    const auto started = Clock::now();
     Process& saver = StartNocta({});
     ASSERT_TRUE(WaitForFrontView(saver, look));
+    const auto firstFrame = Clock::now();
     EXPECT_EQ(Settings().Value("Times"), "0") << "the first run creates the key with Times";
     for (const char* name : {"FontSize", "FontColor", "ScreenColor", "SoundSw"})
         EXPECT_EQ(Settings().RawValue(name), std::nullopt) << name << " is only read";
 
-    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    const auto caption = WaitForCount(look, StageTimeout(firstFrame, kCountAfter));
     ASSERT_TRUE(caption);
     // 24 points: about 32 pixels from the top of ひ to the foot of 匹, far from 9 or 72.
     EXPECT_GE(caption->height, 20);
     EXPECT_LE(caption->height, 40);
     ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); }, 5000ms,
                           "the bleat: sound is on by default"));
-    EXPECT_EQ(CaptureSizes(), std::vector<uintmax_t>{kBleatBytes});
+    EXPECT_TRUE(WaitForClips({kBleatBytes}));
 
     ASSERT_TRUE(UserInput().Key("space"));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);
@@ -226,19 +230,27 @@ TEST_F(SaverTest, CountIsOnScreenWhileItsBleatPlays)
     RestPointerAt(3, 3);
     const SaverLook look = Look(kDarkBlue, kYellow);
 
-    const auto started = Clock::now();
     Process& saver = StartNocta({"/s"});
     ASSERT_TRUE(WaitForFrontView(saver, look));
+    const auto firstFrame = Clock::now();
     ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); },
-                          kCountAfter - Since(started) + kSlack, "the first count's bleat"));
-    const auto bleatStarted = Clock::now();
-    // The bleat lasts about 1.35 s; the caption was due before it began.
+                          StageTimeout(firstFrame, kCountAfter), "the first count's bleat"));
+    // The caption was due before the bleat began, and the bleat lasts its
+    // clip's length: a caption painted only when the tick is done comes that
+    // much later. The bleat began when the sink wrote it (the player hands it
+    // over at once), by the file's own time, however late the test looked;
+    // the caption was there by the time of the grab that shows it.
+    const auto bleatStarted = std::filesystem::last_write_time(SoundCaptures().front());
+    std::filesystem::file_time_type captionSeen;
     std::optional<Rect> caption;
     X().WaitForScreen(
-        [&](const Screenshot& shot) { return (caption = look.CountCaption(shot)).has_value(); },
+        [&](const Screenshot& shot) {
+            captionSeen = std::filesystem::file_time_type::clock::now();
+            return (caption = look.CountCaption(shot)).has_value();
+        },
         5000ms, "the count caption");
     ASSERT_TRUE(caption);
-    EXPECT_LT(Since(bleatStarted), 1000ms)
+    EXPECT_LT(captionSeen - bleatStarted, kBleatLength)
         << "the caption came only after the bleat had ended";
     ASSERT_TRUE(UserInput().Key("a"));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);

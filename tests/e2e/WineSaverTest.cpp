@@ -39,32 +39,21 @@ protected:
     }
 
     // Stores yellow captions on dark blue with `times` runs counted, rests
-    // the pointer in the corner and starts the saver with /s.
+    // the pointer in the corner and starts the saver with /s, at `started`.
     Process& StartSaver(const char* times, const char* soundSw = "0")
     {
         WriteWineSettings(StoredYellowOnDarkBlue(times, soundSw));
         RestPointerAt(3, 3);
+        started_ = Clock::now();
         return StartNoctaUnderWine({"/s"});
     }
+    Clock::time_point started_;
 
     // Wine's saver window comes later: Wine starts its server and its own
     // programs first.
     bool WaitForFrontView(Process& saver, const SaverLook& look)
     {
         return ProgramTest::WaitForFrontView(saver, look, kWindowTimeout);
-    }
-
-    // Wine's driver hands the sink the clip as it plays, not at once as the
-    // Linux program's player does: waits until the clips captured are
-    // complete and have these sizes.
-    bool WaitForClips(const std::vector<uintmax_t>& sizes)
-    {
-        if (PollUntil([&] { return CaptureSizes() == sizes; }, 5000ms)) return true;
-        std::string seen;
-        for (const auto size : CaptureSizes())
-            seen += " " + std::to_string(size);
-        ADD_FAILURE() << "the clips captured have the sizes" << seen;
-        return false;
     }
 
     // Once Wine has ended and written the registry: the stored Times.
@@ -87,13 +76,12 @@ TEST_P(WineSaverStagesTest, ShowsEveryStageAtItsTimeAndEndsOnAKeyRelease)
     const SaverLook look = Look();
     ASSERT_EQ(look.layout.image, (Rect{312, 122, 400, 400}));
 
-    const auto started = Clock::now();
     Process& saver = StartSaver("5", "1");
     ASSERT_TRUE(WaitForFrontView(saver, look));
-    const auto frontSeen = Since(started);
+    const auto firstFrame = Clock::now();
 
     std::optional<Rect> caption;
-    ASSERT_NO_FATAL_FAILURE(ExpectIntroThenFirstCount(look, started, frontSeen, caption));
+    ASSERT_NO_FATAL_FAILURE(ExpectIntroThenFirstCount(look, started_, firstFrame, caption));
     // 24 points: about 32 pixels from the top of ひ to the foot of 匹.
     EXPECT_GE(caption->height, 20);
     EXPECT_LE(caption->height, 40);
@@ -157,13 +145,13 @@ TEST_F(WineSaverTest, CountsOnAShortScreenAndInputOverTheSheepDoesNotEndIt)
 {
     ASSERT_TRUE(StartX({800, 600}));
     const SaverLook look = Look();
-    const auto started = Clock::now();
     Process& saver = StartSaver("41", "2");
     ASSERT_TRUE(WaitForFrontView(saver, look));
+    const auto firstFrame = Clock::now();
 
-    const auto caption = WaitForCount(look, kCountAfter - Since(started) + kSlack);
+    const auto caption = WaitForCount(look, StageTimeout(firstFrame, kCountAfter));
     ASSERT_TRUE(caption);
-    EXPECT_GE(Since(started), kCountAfter);
+    EXPECT_GE(Since(started_), kCountAfter);
     EXPECT_GE(caption->y, look.layout.countCaptionTop);
     EXPECT_LT(caption->y, look.layout.countCaptionTop + 20) << "just under the sprite";
     EXPECT_FALSE(PollUntil([&] { return !SoundCaptures().empty(); }, 2000ms))
@@ -219,18 +207,18 @@ TEST_F(WineSaverTest, BleatsOncePerCountWithSoundOn)
 {
     ASSERT_TRUE(StartX({800, 600}));
     const SaverLook look = Look();
-    const auto started = Clock::now();
     Process& saver = StartSaver("41", "1");
     ASSERT_TRUE(WaitForFrontView(saver, look));
+    const auto firstFrame = Clock::now();
     ASSERT_TRUE(WaitUntil([&] { return !SoundCaptures().empty(); },
-                          kCountAfter - Since(started) + kSlack, "the first count's bleat"));
-    EXPECT_GE(Since(started), kCountAfter);
+                          StageTimeout(firstFrame, kCountAfter), "the first count's bleat"));
+    EXPECT_GE(Since(started_), kCountAfter);
     ASSERT_TRUE(WaitForCount(look, 5000ms)) << "the first count is on screen";
     EXPECT_TRUE(WaitForClips({kBleatBytes}));
 
     ASSERT_TRUE(WaitUntil([&] { return SoundCaptures().size() >= 2; }, kCountPeriod + kSlack,
                           "the second count's bleat"));
-    EXPECT_GE(Since(started), kCountAfter + kCountPeriod);
+    EXPECT_GE(Since(started_), kCountAfter + kCountPeriod);
     EXPECT_TRUE(WaitForClips({kBleatBytes, kBleatBytes}));
     ASSERT_TRUE(UserInput().MoveMouseBy(1, 0));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);
@@ -296,8 +284,9 @@ TEST_F(WineCommandLineTest, RequestsThatShowNothingEndAtOnceWithTheirCode)
     WriteWineSettings("");
     for (const nocta::cases::Request& start : nocta::cases::kRequestsThatShowNothing) {
         SCOPED_TRACE(Describe(start.args));
+        MapWatch shown(Server());
         Process& program = StartNoctaUnderWine(start.args);
-        EXPECT_EQ(WindowsUntilExit(program, 20000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(WindowsUntilExit(program, shown, 20000ms).size(), 0u) << "it showed a window";
         EXPECT_EQ(program.WaitExit(0ms), start.exitCode);
     }
     EXPECT_TRUE(EndWine());
@@ -312,8 +301,9 @@ TEST_F(WineCommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
 
     for (const std::vector<std::string>& args : nocta::cases::kSecondStarts) {
         SCOPED_TRACE(Describe(args));
+        MapWatch shown(Server());
         Process& second = StartNoctaUnderWine(args);
-        EXPECT_EQ(WindowsUntilExit(second, 20000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(WindowsUntilExit(second, shown, 20000ms).size(), 0u) << "it showed a window";
         EXPECT_EQ(second.WaitExit(0ms), 1);
     }
 

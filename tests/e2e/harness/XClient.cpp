@@ -337,15 +337,17 @@ WindowId XClient::FocusWindow()
     return focus == PointerRoot ? 0 : focus;
 }
 
-Screenshot XClient::Capture()
+Screenshot XClient::Capture() { return Capture({0, 0, ScreenWidth(), ScreenHeight()}); }
+
+Screenshot XClient::Capture(Rect area)
 {
     if (!Connected()) return {};
-    const int width = ScreenWidth();
-    const int height = ScreenHeight();
-    XImage* image = XGetImage(display_, Root(), 0, 0, static_cast<unsigned>(width),
+    const int width = area.width;
+    const int height = area.height;
+    XImage* image = XGetImage(display_, Root(), area.x, area.y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) {
-        ADD_FAILURE() << "XGetImage of the root window failed";
+        ADD_FAILURE() << "XGetImage of " << area << " of the root window failed";
         return {};
     }
     std::vector<Rgb> pixels(static_cast<size_t>(width) * height);
@@ -374,10 +376,16 @@ Screenshot XClient::Capture()
 bool XClient::WaitForScreen(const std::function<bool(const Screenshot&)>& condition,
                             milliseconds timeout, const std::string& what, Screenshot* last)
 {
+    return WaitForScreen({0, 0, ScreenWidth(), ScreenHeight()}, condition, timeout, what, last);
+}
+
+bool XClient::WaitForScreen(Rect area, const std::function<bool(const Screenshot&)>& condition,
+                            milliseconds timeout, const std::string& what, Screenshot* last)
+{
     Screenshot shot;
     const bool held = WaitUntil(
         [&] {
-            shot = Capture();
+            shot = Capture(area);
             return !shot.Empty() && condition(shot);
         },
         timeout, what);
@@ -485,6 +493,51 @@ bool XClient::HasSelectionOwner(const std::string& selection)
 {
     return Connected() &&
            XGetSelectionOwner(display_, XInternAtom(display_, selection.c_str(), False)) != 0;
+}
+
+MapWatch::MapWatch(const XServer& server)
+{
+    InstallHandlers();
+    display_ = XOpenDisplay(server.DisplayName().c_str());
+    if (!display_) {
+        ADD_FAILURE() << "cannot connect to the X server " << server.DisplayName();
+        return;
+    }
+    // A window maps as a child of the root, or, under a manager, inside the
+    // frame that the manager maps as the root's child for it.
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+}
+
+MapWatch::~MapWatch()
+{
+    if (display_) XCloseDisplay(display_);
+}
+
+std::vector<WindowInfo> MapWatch::Mapped()
+{
+    if (!display_) return mapped_;
+    XSync(display_, False);
+    const Atom pid = XInternAtom(display_, "_NET_WM_PID", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+    while (XPending(display_) > 0) {
+        XEvent event{};
+        XNextEvent(display_, &event);
+        if (event.type != MapNotify) continue;
+        WindowInfo window;
+        window.id = event.xmap.window;
+        window.parent = event.xmap.event;
+        window.viewable = true;
+        window.overrideRedirect = event.xmap.override_redirect != 0;
+        window.topLevel = true;
+        const auto pids = LongProperty(display_, event.xmap.window, pid, XA_CARDINAL);
+        if (!pids.empty()) window.pid = static_cast<pid_t>(pids.front());
+        window.name = Utf8Property(display_, event.xmap.window, netName, utf8);
+        if (window.name.empty()) window.name = LegacyName(display_, event.xmap.window);
+        mapped_.push_back(window);
+    }
+    return mapped_;
 }
 
 SilentWindowManager::SilentWindowManager(const XServer& server)

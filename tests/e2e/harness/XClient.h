@@ -97,12 +97,19 @@ public:
 
     // The root window, i.e. the whole screen as it is shown.
     Screenshot Capture();
+    // Only `area` of it, as a picture of its own: a grab a quarter of the
+    // screen's size takes a quarter of the time, of the test and of the server.
+    Screenshot Capture(Rect area);
     // Waits until the screen shows `colour` at (x, y); a timeout fails the
     // running test and names the colour that was there instead.
     bool WaitForPixel(int x, int y, Rgb colour, milliseconds timeout);
     // Waits until `condition` holds on a fresh screenshot; the last one taken
     // is left in `last` when it is given.
     bool WaitForScreen(const std::function<bool(const Screenshot&)>& condition,
+                       milliseconds timeout, const std::string& what, Screenshot* last = nullptr);
+    // The same on grabs of `area` alone, for a stage too short to be caught
+    // by grabs of the whole screen on a loaded machine.
+    bool WaitForScreen(Rect area, const std::function<bool(const Screenshot&)>& condition,
                        milliseconds timeout, const std::string& what, Screenshot* last = nullptr);
 
     Point PointerPosition();
@@ -133,6 +140,27 @@ private:
     _XDisplay* display_ = nullptr;
     bool hasXFixes_ = false;
     bool lost_ = false;
+};
+
+// Every window mapped on the server from the watch's start on, told by the
+// server's events to a connection of the watch's own: a window that is up
+// only between two looks at the window tree is seen too.
+class MapWatch {
+public:
+    explicit MapWatch(const XServer& server);
+    MapWatch(const MapWatch&) = delete;
+    MapWatch& operator=(const MapWatch&) = delete;
+    ~MapWatch();
+
+    bool Watching() const { return display_ != nullptr; }
+    // The windows mapped so far, once the server has handled every request
+    // it had when asked. Each holds what could still be read of it then
+    // (its id at least; no name and no pid when it had gone already).
+    std::vector<WindowInfo> Mapped();
+
+private:
+    _XDisplay* display_ = nullptr;
+    std::vector<WindowInfo> mapped_;
 };
 
 // A window manager in name only: it owns WM_S0 and announces the frame
