@@ -200,8 +200,9 @@ TEST_F(DialogTest, TheColourDialogLeavesNoFileButTheSettings)
     WindowMatch colours;
     colours.pid = dialog.Pid();
     colours.name = "Select Color";
-    const auto colourDialog = X().WaitForWindow(colours, 10000ms);
-    ASSERT_TRUE(colourDialog) << "windows now:" << X().DescribeWindows();
+    // Its bounds once the manager has placed it in its frame.
+    const auto colourDialog = OpenDialog(dialog, "Select Color");
+    ASSERT_TRUE(colourDialog);
     ASSERT_TRUE(WaitUntil([&] { return X().FocusWindow() == colourDialog->id; }, 5000ms,
                           "the colour dialog to take the keyboard"));
     // It opens on black, and adding it to the custom colours turns the first
