@@ -132,9 +132,9 @@ TEST_P(WaylandSaverTest, HoldingAKeyDoesNotEndItReleasingItDoes)
     ASSERT_TRUE(StartSession(GetParam()));
     Process& saver = StartSaver();
     ASSERT_TRUE(saver.Running());
-    const auto held = Session().HoldKey("a", 2500ms);
+    ASSERT_TRUE(Session().KeyDown("a"));
     EXPECT_FALSE(saver.TryWaitExit(2000ms).has_value()) << "a key held down ended the saver";
-    EXPECT_EQ(held->WaitExit(10000ms), 0);
+    ASSERT_TRUE(Session().KeyUp("a"));
     ExpectCountedOnce(saver);
 }
 

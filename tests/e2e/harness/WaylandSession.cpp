@@ -19,8 +19,9 @@
 #include <regex>
 #include <set>
 #include <sstream>
-#include <thread>
 #include <algorithm>
+
+#include <X11/Xlib.h>
 
 #include "Wait.h"
 
@@ -315,14 +316,16 @@ bool WaylandSession::StartVnc()
     }
     std::vector<char> name(BigEndian32(init.data() + 20));
     if (!ReadAll(rfb_, name.data(), name.size())) return false;
-    // The virtual pointer and keyboard are the seat's once a client is in.
+    // The virtual pointer and keyboard are the seat's once a client is in;
+    // a key sent before the keyboard is there would be dropped.
     return WaitUntil(
         [&] {
             std::string seats;
             return Swaymsg({"-t", "get_seats"}, &seats) == 0 &&
-                   seats.find("\"type\": \"pointer\"") != std::string::npos;
+                   seats.find("\"type\": \"pointer\"") != std::string::npos &&
+                   seats.find("\"type\": \"keyboard\"") != std::string::npos;
         },
-        options_.startTimeout, "wayvnc's virtual pointer on the seat");
+        options_.startTimeout, "wayvnc's virtual pointer and keyboard on the seat");
 }
 
 int WaylandSession::Swaymsg(const std::vector<std::string>& args, std::string* output)
@@ -405,34 +408,38 @@ bool WaylandSession::Click(int button)
 {
     if (button < 1 || button > 8) return false;
     buttons_ |= 1 << (button - 1);
+    // The release follows the press on one connection: wayvnc passes both
+    // on in their order.
     const bool pressed = SendPointer();
-    std::this_thread::sleep_for(100ms);
     buttons_ &= ~(1 << (button - 1));
     return SendPointer() && pressed;
 }
 
 bool WaylandSession::RestPointerAt(int x, int y)
 {
+    // wayvnc passes the move on whenever it reads it; the compositor's own
+    // move of its cursor to the same point is done once swaymsg returns, and
+    // the move from wayvnc that may come after it goes nowhere.
     if (!MovePointer(x, y)) return false;
-    // wayvnc passes the move on once it has read it; a round trip through
-    // swaymsg after a moment then comes after the compositor has taken it.
-    std::this_thread::sleep_for(200ms);
-    return Swaymsg({"-t", "get_version"}) == 0;
+    return Swaymsg({"seat", "seat0", "cursor", "set", std::to_string(x), std::to_string(y)}) == 0;
 }
 
-bool WaylandSession::Key(const std::string& key)
+bool WaylandSession::SendKey(const std::string& key, bool down)
 {
-    // The sleep first: the compositor needs a moment to set up wtype's
-    // keyboard, or it drops the press.
-    Process wtype(Client("wtype", {"-s", "300", "-P", key, "-s", "100", "-p", key}));
-    return wtype.WaitExit(10000ms) == 0;
+    const KeySym keysym = XStringToKeysym(key.c_str());
+    if (rfb_ < 0 || keysym == NoSymbol) return false;
+    // KeyEvent: type 4, down or up, two bytes of padding, the X keysym, big-endian.
+    const auto symbol = static_cast<uint32_t>(keysym);
+    const std::array<unsigned char, 8> message{
+        4, static_cast<unsigned char>(down ? 1 : 0), 0, 0,
+        static_cast<unsigned char>(symbol >> 24), static_cast<unsigned char>(symbol >> 16),
+        static_cast<unsigned char>(symbol >> 8), static_cast<unsigned char>(symbol)};
+    return WriteAll(rfb_, message.data(), message.size());
 }
 
-std::unique_ptr<Process> WaylandSession::HoldKey(const std::string& key, milliseconds held)
-{
-    return std::make_unique<Process>(Client(
-        "wtype", {"-s", "300", "-P", key, "-s", std::to_string(held.count()), "-p", key}));
-}
+bool WaylandSession::KeyDown(const std::string& key) { return SendKey(key, true); }
+bool WaylandSession::KeyUp(const std::string& key) { return SendKey(key, false); }
+bool WaylandSession::Key(const std::string& key) { return KeyDown(key) && KeyUp(key); }
 
 Screenshot WaylandSession::TakeScreenshot()
 {

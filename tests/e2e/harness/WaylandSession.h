@@ -1,7 +1,7 @@
 // A Wayland desktop of its own for one test: a headless sway, run as an
 // unprivileged user (sway refuses to run as root), optionally with XWayland;
 // wayvnc on a Unix socket for a virtual pointer and keyboard; the pointer
-// driven over that socket, keys through wtype, screenshots through grim.
+// and the keys driven over that socket, screenshots through grim.
 #pragma once
 
 #include <sys/types.h>
@@ -76,11 +76,12 @@ public:
     // Puts the pointer at (x, y) and waits until the compositor has taken it.
     bool RestPointerAt(int x, int y);
 
-    // Keys through wtype, a virtual keyboard of its own for each call: a key
-    // pressed and released ("a", "Escape"). A key press alone and the release
-    // after `held` run in the background: the returned process ends after the release.
+    // Keys through wayvnc's virtual keyboard, by their X names ("a",
+    // "Escape"): pressed and released, or pressed or released alone. False
+    // when the name is none or the message could not be sent.
     bool Key(const std::string& key);
-    std::unique_ptr<Process> HoldKey(const std::string& key, milliseconds held);
+    bool KeyDown(const std::string& key);
+    bool KeyUp(const std::string& key);
 
     // The output as grim takes it (the cursor drawn in).
     Screenshot TakeScreenshot();
@@ -98,6 +99,7 @@ private:
     bool StartCompositor();
     bool StartVnc();
     bool SendPointer();
+    bool SendKey(const std::string& key, bool down);
     Command AsCompositorUser(const std::string& program, std::vector<std::string> args);
     Command Client(const std::string& program, std::vector<std::string> args) const;
 
