@@ -22,7 +22,8 @@ TEST_F(CommandLineTest, RequestsThatShowNothingEndAtOnceWithTheirCode)
         SCOPED_TRACE(Describe(start.args));
         MapWatch shown(Server());
         Process& program = StartNocta(start.args);
-        EXPECT_EQ(WindowsUntilExit(program, shown, 10000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(WindowsUntilExit(program, shown, 10000ms), std::vector<WindowInfo>{})
+            << "it showed a window";
         EXPECT_EQ(program.WaitExit(0ms), start.exitCode);
     }
     EXPECT_FALSE(Settings().Exists()) << "none of them touches the settings";
@@ -40,7 +41,8 @@ TEST_F(CommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
         SCOPED_TRACE(Describe(args));
         MapWatch shown(Server());
         Process& second = StartNocta(args);
-        EXPECT_EQ(WindowsUntilExit(second, shown, 10000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(WindowsUntilExit(second, shown, 10000ms), std::vector<WindowInfo>{})
+            << "it showed a window";
         EXPECT_EQ(second.WaitExit(0ms), 1);
     }
     EXPECT_EQ(Settings().Bytes(), storedWhileRunning) << "the second starts write nothing";

@@ -116,7 +116,8 @@ TEST_F(DialogTest, SaverStartWhileTheDialogIsOpenEndsWithOne)
 
     MapWatch shown(Server());
     Process& saver = StartNocta({"/s"});
-    EXPECT_EQ(WindowsUntilExit(saver, shown, 10000ms).size(), 0u) << "a saver showed";
+    EXPECT_EQ(WindowsUntilExit(saver, shown, 10000ms), std::vector<WindowInfo>{})
+            << "a saver showed";
     EXPECT_EQ(saver.WaitExit(0ms), 1);
     ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
     EXPECT_EQ(dialog.WaitExit(10000ms), 0);

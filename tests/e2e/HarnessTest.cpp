@@ -172,6 +172,13 @@ TEST_F(HarnessTest, MapWatchSeesWindowsThatFlashUp)
     EXPECT_EQ(mapped[0].id, flash);
     EXPECT_EQ(mapped[0].pid, 0) << "gone before it could be asked whose it was";
 
+    // A window for input alone shows nothing.
+    const WindowId inputOnly = XCreateWindow(display, flasher.Root(), 0, 0, 800, 600, 0, 0,
+                                             InputOnly, nullptr, CWOverrideRedirect, &unmanaged);
+    XMapWindow(display, inputOnly);
+    flasher.Sync();
+    EXPECT_EQ(watch.Mapped().size(), 1u) << "an input-only window counted as shown";
+
     StartMessage();
     ASSERT_TRUE(X().WaitForWindow(MessageWindow(), 5000ms));
     EXPECT_GE(watch.Mapped().size(), 2u) << "the message's frame, after the window that flashed up";

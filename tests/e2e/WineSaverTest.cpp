@@ -286,7 +286,8 @@ TEST_F(WineCommandLineTest, RequestsThatShowNothingEndAtOnceWithTheirCode)
         SCOPED_TRACE(Describe(start.args));
         MapWatch shown(Server());
         Process& program = StartNoctaUnderWine(start.args);
-        EXPECT_EQ(WindowsUntilExit(program, shown, 20000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(WindowsUntilExit(program, shown, 20000ms), std::vector<WindowInfo>{})
+            << "it showed a window";
         EXPECT_EQ(program.WaitExit(0ms), start.exitCode);
     }
     EXPECT_TRUE(EndWine());
@@ -303,7 +304,8 @@ TEST_F(WineCommandLineTest, SecondStartInAnyModeWhileTheSaverRunsEndsWithOne)
         SCOPED_TRACE(Describe(args));
         MapWatch shown(Server());
         Process& second = StartNoctaUnderWine(args);
-        EXPECT_EQ(WindowsUntilExit(second, shown, 20000ms).size(), 0u) << "it showed a window";
+        EXPECT_EQ(WindowsUntilExit(second, shown, 20000ms), std::vector<WindowInfo>{})
+            << "it showed a window";
         EXPECT_EQ(second.WaitExit(0ms), 1);
     }
 

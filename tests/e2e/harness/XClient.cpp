@@ -524,9 +524,29 @@ std::vector<WindowInfo> MapWatch::Mapped()
     while (XPending(display_) > 0) {
         XEvent event{};
         XNextEvent(display_, &event);
+        // Where a window lies as the server said when it was made or moved:
+        // what is left of it once it has gone.
+        if (event.type == CreateNotify) {
+            const XCreateWindowEvent& made = event.xcreatewindow;
+            placed_[made.window] = {made.x, made.y, made.width, made.height};
+        }
+        if (event.type == ConfigureNotify) {
+            const XConfigureEvent& moved = event.xconfigure;
+            placed_[moved.window] = {moved.x, moved.y, moved.width, moved.height};
+        }
         if (event.type != MapNotify) continue;
         WindowInfo window;
         window.id = event.xmap.window;
+        if (const auto place = placed_.find(window.id); place != placed_.end())
+            window.bounds = place->second;
+        // A window for input alone shows nothing (under Wine, one over the
+        // whole screen is mapped as a second program starts); one that has
+        // gone before it could be asked is kept.
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, window.id, &attributes)) {
+            if (attributes.c_class == InputOnly) continue;
+            window.bounds = {attributes.x, attributes.y, attributes.width, attributes.height};
+        }
         window.parent = event.xmap.event;
         window.viewable = true;
         window.overrideRedirect = event.xmap.override_redirect != 0;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ struct WindowInfo {
     bool topLevel = false;  // a child of the root, or a client that a manager has framed
     Rect bounds;            // in root (screen) coordinates, inside the border
     int borderWidth = 0;    // the X border around it (a manager's frame is a window of its own)
+    friend bool operator==(const WindowInfo&, const WindowInfo&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const WindowInfo& window);
 
@@ -154,13 +156,15 @@ public:
 
     bool Watching() const { return display_ != nullptr; }
     // The windows mapped so far, once the server has handled every request
-    // it had when asked. Each holds what could still be read of it then
-    // (its id at least; no name and no pid when it had gone already).
+    // it had when asked. Each holds its id, its bounds relative to the root
+    // as the server last reported them, and what could still be read of it
+    // then (no name and no pid when it had gone already).
     std::vector<WindowInfo> Mapped();
 
 private:
     _XDisplay* display_ = nullptr;
     std::vector<WindowInfo> mapped_;
+    std::map<WindowId, Rect> placed_;
 };
 
 // A window manager in name only: it owns WM_S0 and announces the frame
