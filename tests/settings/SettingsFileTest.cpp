@@ -217,8 +217,8 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
             });
         }
         // The delay counts from the writer's report that its first write is
-        // under way, not from the fork: the kill falls inside a write or a
-        // few, wherever the machine's load put the writer's start.
+        // under way, not from the fork: the kill falls among its first writes
+        // however late the machine's load let the writer start.
         const auto writerRuns = [writer] {
             siginfo_t info{};
             return waitid(P_PID, static_cast<id_t>(writer), &info, WEXITED | WNOHANG | WNOWAIT) ==
