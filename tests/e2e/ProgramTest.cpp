@@ -85,21 +85,6 @@ bool SaverLook::FrontViewAlone(const Screenshot& shot) const
 
 Rect SaverLook::IntroCaptionBand() const { return {0, layout.introCaptionTop, width, 200}; }
 
-std::optional<Rect> SaverLook::IntroCaption(const Screenshot& shot) const
-{
-    return PixelsOf(shot, IntroCaptionBand(), caption);
-}
-
-bool SaverLook::Title(const Screenshot& shot) const
-{
-    return TitleInBand(shot.Crop(IntroCaptionBand()));
-}
-
-bool SaverLook::Credits(const Screenshot& shot) const
-{
-    return CreditsInBand(shot.Crop(IntroCaptionBand()));
-}
-
 bool SaverLook::TitleInBand(const Screenshot& band) const
 {
     const auto text = PixelsOf(band, band.Bounds(), caption);

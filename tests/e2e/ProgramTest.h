@@ -89,12 +89,8 @@ struct SaverLook {
 
     // Only the front-view sheep, in its place, on the screen colour.
     bool FrontViewAlone(const Screenshot& shot) const;
-    // The intro caption: two lines for the title, four for the credits.
-    std::optional<Rect> IntroCaption(const Screenshot& shot) const;
-    bool Title(const Screenshot& shot) const;
-    bool Credits(const Screenshot& shot) const;
-    // The rows the intro caption lies in, and the same stages seen in a grab
-    // of those rows alone.
+    // The rows the intro caption lies in, and in a grab of those rows alone
+    // the caption: two lines for the title, four for the credits.
     Rect IntroCaptionBand() const;
     bool TitleInBand(const Screenshot& band) const;
     bool CreditsInBand(const Screenshot& band) const;
