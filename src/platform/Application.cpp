@@ -28,6 +28,12 @@ void TApplication::Initialize()
     initialized_ = true;
 }
 
+void TApplication::SetTitle(const String& title)
+{
+    title_ = title;
+    platform::backend::ShowApplicationTitle(title_);
+}
+
 void TApplication::FormCreated(TForm& form)
 {
     if (!mainForm_)
@@ -91,7 +97,7 @@ void TApplication::ResetForTesting()
 {
     DestroyForms();
     terminated_ = false;
-    title_ = platform::backend::ProgramName();
+    SetTitle(platform::backend::ProgramName());
     showInTaskbar_ = true;
 }
 

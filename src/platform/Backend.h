@@ -46,6 +46,9 @@ String ProgramName();
 // The system's handle of the application's own window, or null where the
 // platform's handle names the application object itself.
 HWND ApplicationWindowHandle();
+// The application's title, for its own window where it has one (made later,
+// it takes Application->Title() then).
+void ShowApplicationTitle(const String& title);
 
 }  // namespace platform::backend
 

@@ -188,10 +188,11 @@ public:
 
     // Starts the toolkit. Every other call of the visual layer needs it.
     void Initialize();
-    // The caption of message boxes; the program file's name without folder
-    // and extension unless set.
+    // The caption of the application's own window (its taskbar button) and
+    // of message boxes; the program file's name without folder and extension
+    // unless set.
     const String& Title() const { return title_; }
-    void SetTitle(const String& title) { title_ = title; }
+    void SetTitle(const String& title);
 
     // Creates a form owned by the application: stores it in `reference`
     // before its constructor runs, runs OnCreate after it, and makes the

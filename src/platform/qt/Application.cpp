@@ -229,6 +229,11 @@ HWND ApplicationWindowHandle()
     return nullptr;
 }
 
+void ShowApplicationTitle(const String&)
+{
+    // No window of the application's own: the title captions the boxes only.
+}
+
 void PrepareMainForm(TForm& form)
 {
     if (QWidget* widget = WidgetOf(&form))

@@ -123,6 +123,12 @@ HWND ApplicationWindowHandle()
     return ApplicationWindow();
 }
 
+void ShowApplicationTitle(const String& title)
+{
+    // Before the toolkit starts there is no window yet; it is made with the title.
+    if (HWND window = ExistingApplicationWindow()) SetWindowTextW(window, Wide(title).c_str());
+}
+
 String ProgramName()
 {
     wchar_t path[MAX_PATH] = {};

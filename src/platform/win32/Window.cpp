@@ -126,7 +126,8 @@ void StartWindows()
     RegisterClassExW(&application);
     // Shown, so that hiding it tells the program to stay out of the taskbar;
     // sizeless, far off screen and a tool window, so that nothing of it shows.
-    applicationWindow = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, L"", WS_POPUP, -32000,
+    applicationWindow = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass,
+                                        Wide(Application->Title()).c_str(), WS_POPUP, -32000,
                                         -32000, 0, 0, nullptr, nullptr, instance, nullptr);
     ShowWindow(applicationWindow, SW_SHOWNA);
 }
@@ -153,6 +154,11 @@ HINSTANCE Instance()
 HWND ApplicationWindow()
 {
     StartWindows();
+    return applicationWindow;
+}
+
+HWND ExistingApplicationWindow()
+{
     return applicationWindow;
 }
 

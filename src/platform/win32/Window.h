@@ -22,6 +22,8 @@ HINSTANCE Instance();
 // The hidden window that owns every form: the application's, which stands for
 // it in the taskbar (TApplication::Handle on Windows).
 HWND ApplicationWindow();
+// The same, or null while the windows have not been started.
+HWND ExistingApplicationWindow();
 
 // The system's libraries that only the dialogs and the system's controls need
 // are loaded when first needed, not with the program: a saver that shows none
