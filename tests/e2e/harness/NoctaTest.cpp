@@ -164,6 +164,12 @@ Process& NoctaTest::StartNoctaUnderWine(std::vector<std::string> args, const Env
         ADD_FAILURE() << "this build has no Windows program to test";
         program = "/nonexistent/nocta.scr";
     }
+    return StartUnderWine(program, std::move(args), extra);
+}
+
+Process& NoctaTest::StartUnderWine(const std::filesystem::path& program,
+                                   std::vector<std::string> args, const Environment& extra)
+{
     Environment environment = WineEnvironment();
     for (const auto& [name, value] : extra)
         environment[name] = value;

@@ -80,6 +80,10 @@ protected:
     // the program's own: its pid is the _NET_WM_PID of its windows and its
     // exit status the program's exit code. Fails the test when there is none.
     Process& StartNoctaUnderWine(std::vector<std::string> args, const Environment& extra = {});
+    // The same for another Windows program (a path of this system, or a
+    // program of Wine's own such as "regedit").
+    Process& StartUnderWine(const std::filesystem::path& program, std::vector<std::string> args,
+                            const Environment& extra = {});
     // The stored settings in the prefix's registry: replaced by the values of
     // a REGEDIT4 text (SettingsFile::Compose), or removed for an empty one.
     void WriteWineSettings(const std::string& regedit4);

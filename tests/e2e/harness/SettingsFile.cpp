@@ -58,10 +58,12 @@ std::string Quote(std::string_view text)
 
 }  // namespace
 
-SettingsFile SettingsFile::InWineRegistry(std::filesystem::path userReg)
+SettingsFile SettingsFile::InWineRegistry(std::filesystem::path userReg,
+                                          std::string_view wineKey)
 {
     SettingsFile file(std::move(userReg));
     file.wine_ = true;
+    file.wineKey_ = wineKey;
     return file;
 }
 
@@ -80,7 +82,7 @@ std::optional<std::string> SettingsFile::RawValue(std::string_view name) const
                 // [Software\\Kelvane\\Nocta] 1797494210
                 const auto close = body.find(']');
                 inKey = close != std::string_view::npos &&
-                        EqualsIgnoringCase(body.substr(1, close - 1), kWineSettingsKey);
+                        EqualsIgnoringCase(body.substr(1, close - 1), wineKey_);
             } else {
                 inKey = body.ends_with(']') &&
                         EqualsIgnoringCase(body.substr(1, body.size() - 2), kSettingsKey);

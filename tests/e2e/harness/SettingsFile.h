@@ -22,14 +22,17 @@ class SettingsFile {
 public:
     explicit SettingsFile(std::filesystem::path file) : file_(std::move(file)) {}
     // The settings in a Wine prefix's registry of the user (<prefix>/user.reg),
-    // as the server last wrote it to disk.
-    static SettingsFile InWineRegistry(std::filesystem::path userReg);
+    // as the server last wrote it to disk; or another key there, as user.reg
+    // names it (kWineSettingsKey's form).
+    static SettingsFile InWineRegistry(std::filesystem::path userReg,
+                                       std::string_view wineKey = kWineSettingsKey);
 
     const std::filesystem::path& Path() const { return file_; }
     bool Exists() const;
     std::string Bytes() const;  // empty when it is missing
 
-    // The text of the string value `name` ("Times", ...) in the Nocta key;
+    // The text of the string value `name` ("Times", ...) in the Nocta key (or
+    // the Wine key given);
     // nothing when the file, the key or the value is missing, or the value is
     // not a string (dword:, hex:). Key and value names ignore ASCII case.
     std::optional<std::string> Value(std::string_view name) const;
@@ -44,6 +47,7 @@ public:
 private:
     std::filesystem::path file_;
     bool wine_ = false;
+    std::string wineKey_;
 };
 
 }  // namespace e2e
