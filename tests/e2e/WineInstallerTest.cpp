@@ -5,7 +5,9 @@
 // silent uninstaller that takes it all away but the user's settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "ProgramTest.h"
@@ -86,6 +88,16 @@ protected:
         EXPECT_EQ(RunToTheEnd("regedit", {"/S", "Z:" + file.string()}), 0);
     }
 
+    // The text of NAME=text in the project's packaging/windows/texts-<language>.txt.
+    static std::string ProjectText(const std::string& language, const std::string& name)
+    {
+        std::ifstream texts(fs::path(NOCTA_E2E_WINDOWS_PACKAGING) / ("texts-" + language + ".txt"));
+        for (std::string line; std::getline(texts, line);)
+            if (line.starts_with(name + "=")) return line.substr(name.size() + 1);
+        ADD_FAILURE() << "texts-" << language << ".txt has no " << name;
+        return "(none)";
+    }
+
     static SettingsFile Key(std::string_view key)
     {
         return SettingsFile::InWineRegistry(WinePrefix() / "user.reg", key);
@@ -157,6 +169,16 @@ TEST_F(WineInstallerTest, InstallsForTheUserRunsInstallsOverAndUninstallsKeeping
     ASSERT_EQ(RunInstaller(), 0);
     ASSERT_TRUE(fs::exists(InstallFolder() / "nocta.scr"));
     ExpectInstalled(kJapaneseName);
+    // The read-me names the installer's option as the installer does, in
+    // both languages, from the same lines of the project's files.
+    std::ifstream readMeFile(InstallFolder() / "README.txt", std::ios::binary);
+    const std::string readMe{std::istreambuf_iterator<char>(readMeFile), {}};
+    for (const char* language : {"ja", "en"})
+        EXPECT_NE(readMe.find(ProjectText(language, "SaverSection")), std::string::npos)
+            << language;
+    EXPECT_NE(readMe.find("\xE3\x83\x9F\xE3\x83\xAB\xE3\x82\xAB\xE3\x83\x8E\xE3\x83\xB3"),
+              std::string::npos)
+        << "the Japanese name";
 
     // The installed saver, started from where it was installed, as the
     // system starts the chosen one.
