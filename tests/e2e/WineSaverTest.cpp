@@ -226,6 +226,44 @@ TEST_F(WineSaverTest, BleatsOncePerCountWithSoundOn)
     EXPECT_EQ(StoredTimes(), "42");
 }
 
+// On a display scaled to 150 % (LogPixels 144): the program says it is not
+// DPI aware, so its saver keeps the layout of 96 dpi, the sprite where and as
+// large as on any screen of this size (Windows would then draw it all
+// larger), and it counts as on any other display.
+class WineScaledDisplayTest : public WineSaverTest {
+protected:
+    void TearDown() override
+    {
+        // The prefix's next test gets the display as it was.
+        if (!WindowsProgram().empty()) SetLogPixels("-");
+        WineSaverTest::TearDown();
+    }
+
+    // "dword:00000090", or "-" for none.
+    void SetLogPixels(const std::string& value)
+    {
+        const auto file = UserProfile().Root() / "dpi.reg";
+        SettingsFile(file).Write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
+                                 "\"LogPixels\"=" + value + "\r\n");
+        Process& regedit = StartUnderWine("regedit", {"/S", "Z:" + file.string()});
+        EXPECT_EQ(regedit.WaitExit(60000ms), 0);
+        EXPECT_TRUE(EndWine());
+    }
+};
+
+TEST_F(WineScaledDisplayTest, TheSaverKeepsItsLayoutAndCounts)
+{
+    ASSERT_TRUE(StartX({1024, 768}));
+    SetLogPixels("dword:00000090");
+    const SaverLook look = Look();
+    Process& saver = StartSaver("5");
+    ASSERT_TRUE(WaitForFrontView(saver, look)) << "the front-view sheep at its 96-dpi place";
+    ASSERT_TRUE(WaitForCount(look, kCountAfter + kWindowTimeout)) << "the first count";
+    ASSERT_TRUE(UserInput().Key("a"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(StoredTimes(), "6");
+}
+
 // Stored values the saver cannot take: it says so in its error box, in
 // Japanese through the system's wide functions, goes on when the box is
 // answered, and keeps what was stored.
