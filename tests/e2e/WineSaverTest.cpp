@@ -234,17 +234,19 @@ class WineScaledDisplayTest : public WineSaverTest {
 protected:
     void TearDown() override
     {
-        // The prefix's next test gets the display as it was.
-        if (!WindowsProgram().empty()) SetLogPixels("-");
+        // The prefix's next test gets 96 dpi again, in the system's key and in
+        // the copy Wine's font system keeps of it.
+        if (!WindowsProgram().empty())
+            ImportKeys("[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"LogPixels\"=dword:00000060\r\n"
+                         "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts]\r\n\"LogPixels\"=dword:00000060\r\n");
         WineSaverTest::TearDown();
     }
 
-    // "dword:00000090", or "-" for none.
-    void SetLogPixels(const std::string& value)
+    // Imports these keys and values of a REGEDIT4 file.
+    void ImportKeys(const std::string& keys)
     {
         const auto file = UserProfile().Root() / "dpi.reg";
-        SettingsFile(file).Write("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
-                                 "\"LogPixels\"=" + value + "\r\n");
+        SettingsFile(file).Write("REGEDIT4\r\n\r\n" + keys);
         Process& regedit = StartUnderWine("regedit", {"/S", "Z:" + file.string()});
         EXPECT_EQ(regedit.WaitExit(60000ms), 0);
         EXPECT_TRUE(EndWine());
@@ -254,11 +256,16 @@ protected:
 TEST_F(WineScaledDisplayTest, TheSaverKeepsItsLayoutAndCounts)
 {
     ASSERT_TRUE(StartX({1024, 768}));
-    SetLogPixels("dword:00000090");
+    ImportKeys("[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"LogPixels\"=dword:00000090\r\n");
     const SaverLook look = Look();
     Process& saver = StartSaver("5");
     ASSERT_TRUE(WaitForFrontView(saver, look)) << "the front-view sheep at its 96-dpi place";
-    ASSERT_TRUE(WaitForCount(look, kCountAfter + kWindowTimeout)) << "the first count";
+    const auto caption = WaitForCount(look, kCountAfter + kWindowTimeout);
+    ASSERT_TRUE(caption) << "the first count";
+    // Its 24 points at the display's resolution: about 48 pixels from the top
+    // of ひ to the foot of 匹, against 32 at 96 dpi; so the display's setting
+    // reached the program.
+    EXPECT_GT(caption->height, 40) << *caption;
     ASSERT_TRUE(UserInput().Key("a"));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);
     EXPECT_EQ(StoredTimes(), "6");
