@@ -64,6 +64,7 @@ Section "!$(ProgramSection)" ProgramSection
   SetOutPath "$INSTDIR"
   File "${NOCTA_STAGING}\nocta.scr"
   File "${NOCTA_STAGING}\README.txt"
+  File "${NOCTA_STAGING}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "$(NoctaName)"
@@ -107,6 +108,7 @@ Section "Uninstall"
   ${EndIf}
   Delete "$INSTDIR\nocta.scr"
   Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -118,7 +118,7 @@ protected:
     void ExpectInstalled(const char* displayName)
     {
         EXPECT_EQ(FilesIn(InstallFolder()),
-                  (std::vector<std::string>{"README.txt", "nocta.scr", "uninstall.exe"}));
+                  (std::vector<std::string>{"LICENSE.txt", "README.txt", "nocta.scr", "uninstall.exe"}));
         EXPECT_FALSE(fs::exists(WinePrefix() / "drive_c/windows/system32/nocta.scr"));
         const SettingsFile entry = Key(kUninstallKey);
         const std::string folder = WindowsInstallFolder();
