@@ -7,13 +7,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "Resources.h"
 #include "TempFolder.h"
@@ -174,5 +178,110 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NoDevice{"MissingCard", (kAlsaSupport / "asound-nocard.conf").string()},
                     NoDevice{"OwnConfiguration", ""}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// A sound card that underruns or is suspended while a clip plays: the stand-in
+// device of FaultyPcm.cpp, loaded by ALSA from a configuration of the test's own.
+class AlsaFaultyDevice : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::ofstream(config()) << "pcm_type.nocta_faulty { lib \"" NOCTA_FAULTY_PCM "\" }\n"
+                                << "pcm.!default { type nocta_faulty }\n";
+        setenv("ALSA_CONFIG_PATH", config().c_str(), 1);
+        setenv("NOCTA_FAULTY_LOG", (temp.path() / "device.log").c_str(), 1);
+        setenv("NOCTA_FAULTY_CAPTURE", capture().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"ALSA_CONFIG_PATH", "NOCTA_FAULTY_LOG", "NOCTA_FAULTY_CAPTURE",
+                                 "NOCTA_FAULTY_PLAN", "NOCTA_FAULTY_RESUME"})
+            unsetenv(name);
+    }
+    fs::path config() const { return temp.path() / "asound.conf"; }
+    fs::path capture() const { return temp.path() / "capture.raw"; }
+    // What the device was asked, a line each ("take 1378", "underrun", ...).
+    std::vector<std::string> DeviceLog() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(ReadBytes(temp.path() / "device.log"));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("take ", 0) != 0) lines.push_back(line);
+        return lines;
+    }
+    int Count(const std::string& line) const
+    {
+        const auto lines = DeviceLog();
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    TempFolder temp;
+};
+
+// An underrun and a suspend in the middle of a clip are recovered from: the
+// device gets every sample once, in order, and the call takes the clip's length.
+TEST_F(AlsaFaultyDevice, RecoversFromUnderrunsAndSuspends)
+{
+    const struct {
+        const char* plan;
+        std::vector<std::string> asked;  // what the device was asked, the writes left out
+    } cases[] = {
+        {"..u.u", {"open", "prepare", "underrun", "prepare", "underrun", "prepare", "drain"}},
+        {"..s", {"open", "prepare", "suspend", "resume", "drain"}},
+        {"s.u", {"open", "prepare", "suspend", "resume", "underrun", "prepare", "drain"}},
+    };
+    const std::string samples = ClipSamples("MEE");
+    ASSERT_FALSE(samples.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan);
+        fs::remove(capture());
+        fs::remove(temp.path() / "device.log");
+        setenv("NOCTA_FAULTY_PLAN", c.plan, 1);
+        const auto start = Clock::now();
+        EXPECT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
+        EXPECT_GE(MillisecondsSince(start), 1347);
+        EXPECT_TRUE(ReadBytes(capture()) == samples) << "the device got other samples";
+        auto asked = DeviceLog();
+        asked.erase(std::remove_if(asked.begin(), asked.end(),
+                                   [](const std::string& line) {
+                                       return line == "start" || line == "stop" || line == "close";
+                                   }),
+                    asked.end());
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
+// A device that fails every write, or stays suspended, is given up on after
+// its tries: the call fails at once, without the clip's length, and silently.
+TEST_F(AlsaFaultyDevice, GivesUpOnADeviceThatKeepsFailing)
+{
+    const struct {
+        const char* what;
+        const char* plan;
+        const char* resume;
+    } cases[] = {
+        {"an underrun at every write", "u*", ""},
+        {"a device that stays suspended", "s", "never"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(temp.path() / "device.log");
+        setenv("NOCTA_FAULTY_PLAN", c.plan, 1);
+        setenv("NOCTA_FAULTY_RESUME", c.resume, 1);
+        const auto start = Clock::now();
+        EXPECT_EQ(PlaySoundA("MEE", GetModuleHandleA(nullptr), SND_RESOURCE), FALSE);
+        const long long elapsed = MillisecondsSince(start);
+        std::cout << c.what << ": given up after " << elapsed << " ms\n";
+        EXPECT_LT(elapsed, 1347);
+        // The first failure and eight tries to recover.
+        if (c.plan == std::string("u*")) {
+            EXPECT_EQ(Count("underrun"), 9);
+            EXPECT_EQ(Count("prepare"), 9);
+        } else {
+            EXPECT_EQ(Count("suspend"), 1);
+            EXPECT_EQ(Count("resume: still suspended"), 8);
+        }
+        EXPECT_EQ(Count("close"), 1);
+        EXPECT_EQ(ReadBytes(capture()), "");
+    }
+}
 
 }  // namespace
