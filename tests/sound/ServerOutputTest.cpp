@@ -23,9 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "Resources.h"
 #include "SoundOutputs.h"
 #include "TempFolder.h"
 #include "Termination.h"
+#include "Wave.h"
 #include "WinApi.h"
 
 namespace {
@@ -47,6 +49,27 @@ std::string ReadText(const fs::path& file)
     std::ifstream in(file);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// An environment variable set for a scope, and put back as it was.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const fs::path& value) : name_(name)
+    {
+        if (const char* was = std::getenv(name)) was_ = was;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (was_) setenv(name_, was_->c_str(), 1);
+        else unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> was_;
+};
 
 class SoundServer : public testing::Test {
 protected:
@@ -84,7 +107,9 @@ protected:
         unsetenv("PULSE_SERVER");
         if (server_ > 0) {
             kill(server_, SIGTERM);
+            kill(server_, SIGCONT);  // a server a test stopped
             waitpid(server_, nullptr, 0);
+            server_ = -1;
         }
         platform::ResetTerminationForTesting();
     }
@@ -272,6 +297,115 @@ TEST_F(SoundServer, ConnectsAgainToAServerThatWasRestarted)
     SetUp();
     EXPECT_EQ(PlaySoundA("V32K", GetModuleHandleA(nullptr), SND_RESOURCE), TRUE);
     EXPECT_EQ(StreamsPlayed(), 1);
+}
+
+// A server that stops answering in the middle of a run (here it is stopped,
+// as a server that hangs is): the clips go to ALSA from then on. Its default
+// device is the file sink of tests/support/alsa, in a configuration folder of
+// the test's own (ALSA_CONFIG_DIR, which leaves the program looking for the
+// server first, as ALSA_CONFIG_PATH would not), or, where the test asks for
+// it, the machine's own configuration. No clip costs more than its length and
+// the time the server is given to answer.
+class ServerThatStopsAnswering : public SoundServer {
+protected:
+    void SetUp() override
+    {
+        SoundServer::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const fs::path alsaFolder = temp.path() / "alsa";
+        fs::create_directories(alsaFolder);
+        std::ofstream(alsaFolder / "alsa.conf")
+            << "<" << (fs::path(NOCTA_ALSA_SUPPORT_DIR) / "asound-file.conf").string() << ">\n";
+        setenv("ALSA_CONFIG_DIR", alsaFolder.c_str(), 1);
+        setenv("NOCTA_ALSA_CAPTURE", capture().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("ALSA_CONFIG_DIR");
+        unsetenv("NOCTA_ALSA_CAPTURE");
+        SoundServer::TearDown();
+    }
+    fs::path capture() const { return temp.path() / "alsa.raw"; }
+    void StopTheServer() const { ASSERT_EQ(kill(server_, SIGSTOP), 0); }
+    // Plays `name` and returns how long the call took.
+    static long long Play(const char* name, BOOL expected)
+    {
+        const auto start = Clock::now();
+        EXPECT_EQ(PlaySoundA(name, GetModuleHandleA(nullptr), SND_RESOURCE), expected) << name;
+        return MillisecondsSince(start);
+    }
+    static std::string Samples(const platform::WaveClip& clip)
+    {
+        return {clip.data.begin(), clip.data.end()};
+    }
+    static std::string BleatSamples()
+    {
+        const auto file = platform::ResourceBytes("WAVE", "MEE");
+        return file ? Samples(platform::ParseWave(*file, "MEE").clip) : std::string();
+    }
+};
+
+// The server stops while a clip it has in its cache is asked for: that clip's
+// length goes by unheard, and the next clips play through ALSA.
+TEST_F(ServerThatStopsAnswering, WhileAClipPlays)
+{
+    Play("MEE", TRUE);
+    ASSERT_EQ(StreamsPlayed(), 1);
+    StopTheServer();
+    const long long unheard = Play("MEE", FALSE);
+    EXPECT_GE(unheard, 1347);
+    EXPECT_LT(unheard, 1347 + 1000);
+    EXPECT_FALSE(fs::exists(capture()));
+
+    const long long bleat = Play("MEE", TRUE);
+    EXPECT_GE(bleat, 1347);
+    EXPECT_LT(bleat, 1347 + 1000);
+    EXPECT_TRUE(ReadText(capture()) == BleatSamples()) << "the bleat did not reach ALSA";
+    const long long chime = Play("V32K", TRUE);
+    EXPECT_GE(chime, 300);
+    EXPECT_LT(chime, 300 + 1000);
+    EXPECT_TRUE(ReadText(capture().string() + ".0001") == Samples(platform::DefaultSound("V32K")));
+}
+
+// The server stops before a clip it has not yet been given: handing it over
+// takes the time the server is given to answer, and then ALSA plays it, and
+// the clips after it.
+TEST_F(ServerThatStopsAnswering, BeforeAClipIsHandedOver)
+{
+    Play("V32K", TRUE);
+    StopTheServer();
+    const long long bleat = Play("MEE", TRUE);
+    EXPECT_GE(bleat, 2000 + 1347);
+    EXPECT_LT(bleat, 2000 + 1347 + 1000);
+    EXPECT_TRUE(ReadText(capture()) == BleatSamples()) << "the bleat did not reach ALSA";
+    const long long chime = Play("V32K", TRUE);
+    EXPECT_LT(chime, 300 + 1000);
+    EXPECT_TRUE(ReadText(capture().string() + ".0001") == Samples(platform::DefaultSound("V32K")));
+}
+
+// On a desktop, ALSA's default device is the sound server's own plugin while
+// the server runs (the machine's configuration, with ALSA's pulse plugin
+// installed): it reaches the same server, and would wait the plugin's half a
+// minute for it at every clip. The clips after the server stopped answering
+// are silent instead, each at once.
+TEST_F(ServerThatStopsAnswering, WhereALSAsDefaultIsTheServersOwnPlugin)
+{
+    unsetenv("ALSA_CONFIG_DIR");
+    const fs::path home = temp.path() / "alsa-home";
+    fs::create_directories(home);
+    // No ~/.asoundrc of the user's.
+    const ScopedVariable homeVariable("HOME", home);
+    const ScopedVariable configVariable("XDG_CONFIG_HOME", home);
+    if (!platform::AlsaDefaultIsTheSoundServer())
+        GTEST_SKIP() << "ALSA's default device here is not the sound server's plugin";
+    Play("MEE", TRUE);
+    StopTheServer();
+    const long long unheard = Play("MEE", FALSE);
+    EXPECT_LT(unheard, 1347 + 1000);
+    for (const char* name : {"MEE", "V32K"}) {
+        SCOPED_TRACE(name);
+        EXPECT_LT(Play(name, FALSE), 1000);
+    }
 }
 
 // A server that takes the connection and never answers costs a clip the time

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -98,6 +99,21 @@ void WaitOutTheClip(const WaveClip& clip, std::chrono::steady_clock::time_point 
     const auto rest =
         std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
     if (rest.count() > 0) WaitUnlessTerminated(static_cast<uint32_t>(rest.count()));
+}
+
+bool AlsaDefaultIsTheSoundServer()
+{
+    SilenceAlsaErrors();
+    if (snd_config_update() < 0 || snd_config == nullptr) return false;
+    snd_config_t* definition = nullptr;
+    if (snd_config_search_definition(snd_config, "pcm", "default", &definition) < 0) return false;
+    snd_config_t* type = nullptr;
+    const char* name = nullptr;
+    const bool server = snd_config_search(definition, "type", &type) >= 0 &&
+                        snd_config_get_string(type, &name) >= 0 && name != nullptr &&
+                        std::strcmp(name, "pulse") == 0;
+    snd_config_delete(definition);
+    return server;
 }
 
 SoundOutput& AlsaSoundOutput()

@@ -43,6 +43,9 @@ constexpr size_t kMostSampleBytes = 16 * 1024 * 1024;
 // How long the server may take to answer, to connect or to take a clip into
 // its cache: a server that hangs does not hang the program with it.
 constexpr uint32_t kAnswerMilliseconds = 2000;
+// How long after a request to play the server may take to say that it plays
+// the clip, when the clip is shorter.
+constexpr uint32_t kPlayAnswerMilliseconds = 1000;
 
 // The calls of libpulse.so.0 the output makes, looked up once.
 struct Library {
@@ -219,6 +222,17 @@ public:
         Settle();
     }
 
+    // Whether the server has answered the last request to play, waiting for
+    // its answer until the deadline.
+    bool PlayAnswered()
+    {
+        for (;;) {
+            Settle();
+            if (played_.answered) return true;
+            if (!Turn()) return played_.answered;
+        }
+    }
+
     // False once the server has said it could not play the last sample
     // (someone took it out of the cache): it is handed over again next time.
     bool PlayedIfAnswered()
@@ -228,6 +242,19 @@ public:
         uploaded_.clear();
         return false;
     }
+
+    // Whether the last wait for the server ran out on a connection that is
+    // still up: a server that does not answer in its time has stopped
+    // answering. (One that went away closed the connection.)
+    bool StoppedAnswering() const
+    {
+        return PastDeadline() && !TerminationRequested() &&
+               l_.context_get_state(context_) == PA_CONTEXT_READY;
+    }
+
+    // Leaves a server that has stopped answering: nothing is waited for, and
+    // the next clip connects anew.
+    void Drop() { Close(); }
 
     // Stops the last sample where the server has said which of its streams
     // plays it.
@@ -334,6 +361,10 @@ std::string SampleName(const WaveClip& clip)
     return name;
 }
 
+// What the run has learnt of its server.
+bool serverUnreachable = false;
+bool serverStoppedAnswering = false;
+
 ServerPlay PlayOnce(const WaveClip& clip)
 {
     pa_sample_spec format{};
@@ -360,8 +391,17 @@ ServerPlay PlayOnce(const WaveClip& clip)
     }
     const std::string name = SampleName(clip);
     connection.SetDeadline(Clock::now() + answerTime);
-    if (!connection.Upload(name, format, clip))
-        return TerminationRequested() ? ServerPlay::Played : ServerPlay::Failed;
+    if (!connection.Upload(name, format, clip)) {
+        if (TerminationRequested()) return ServerPlay::Played;
+        // A server that took the connection and then stopped answering: the
+        // clip has not played, and ALSA can still play it.
+        if (connection.StoppedAnswering()) {
+            connection.Drop();
+            serverStoppedAnswering = true;
+            return ServerPlay::Unreachable;
+        }
+        return ServerPlay::Failed;
+    }
 
     const auto start = Clock::now();
     connection.Play(name);
@@ -373,6 +413,18 @@ ServerPlay PlayOnce(const WaveClip& clip)
         connection.Stop();
         return ServerPlay::Played;
     }
+    // A server answers at once; one that has not answered a second after the
+    // request, nor by the end of the clip, has stopped answering, and the
+    // clip's time has gone in silence.
+    connection.SetDeadline(start + std::chrono::milliseconds(kPlayAnswerMilliseconds));
+    if (!connection.PlayAnswered()) {
+        if (TerminationRequested()) return ServerPlay::Played;
+        // A server that went away meanwhile is looked for again at the next clip.
+        if (!connection.StoppedAnswering()) return ServerPlay::Failed;
+        connection.Drop();
+        serverStoppedAnswering = true;
+        return ServerPlay::Unanswered;
+    }
     return connection.PlayedIfAnswered() ? ServerPlay::Played : ServerPlay::Failed;
 }
 
@@ -380,13 +432,19 @@ ServerPlay PlayOnce(const WaveClip& clip)
 
 ServerPlay PlayThroughSoundServer(const WaveClip& clip)
 {
-    // A run that found no server once plays through ALSA from then on: a
-    // saver's run is one night at most.
-    static bool unreachable = false;
-    if (unreachable) return ServerPlay::Unreachable;
+    // A run that found no server once, or whose server stopped answering,
+    // plays through ALSA from then on: a saver's run is one night at most.
+    if (serverUnreachable) return ServerPlay::Unreachable;
     const ServerPlay played = PlayOnce(clip);
-    if (played == ServerPlay::Unreachable && !TerminationRequested()) unreachable = true;
+    if ((played == ServerPlay::Unreachable || played == ServerPlay::Unanswered) &&
+        !TerminationRequested())
+        serverUnreachable = true;
     return played;
+}
+
+bool SoundServerStoppedAnswering()
+{
+    return serverStoppedAnswering;
 }
 
 // A clip goes to the desktop's sound server when one answers, and to ALSA
@@ -401,8 +459,16 @@ SoundOutput& SystemSoundOutput()
             if (std::getenv("ALSA_CONFIG_PATH") == nullptr) {
                 switch (PlayThroughSoundServer(clip)) {
                 case ServerPlay::Played: return true;
-                case ServerPlay::Failed: return false;
+                case ServerPlay::Failed:
+                case ServerPlay::Unanswered: return false;
                 case ServerPlay::Unreachable: break;
+                }
+                // ALSA's way to a server that has stopped answering is as
+                // stuck as the server: each clip would wait out the plugin's
+                // own half a minute. The clips are then silent.
+                if (SoundServerStoppedAnswering()) {
+                    static const bool alsaIsTheServer = AlsaDefaultIsTheSoundServer();
+                    if (alsaIsTheServer) return false;
                 }
             }
             return AlsaSoundOutput().Play(clip);

@@ -13,10 +13,16 @@ enum class ServerPlay {
     Played,       // played to its end, or cut short by a request to end the program
     Failed,       // the server took the clip and then failed it
     Unreachable,  // no server answered; nothing was played
+    Unanswered,   // the server stopped answering while the clip's length went by unheard
 };
 
 ServerPlay PlayThroughSoundServer(const WaveClip& clip);
+// Whether the sound server answered at first and then stopped answering in this run.
+bool SoundServerStoppedAnswering();
 SoundOutput& AlsaSoundOutput();
+// Whether ALSA's "default" device is the sound server's own ALSA plugin, as
+// desktops configure it while their server runs: a way to the same server.
+bool AlsaDefaultIsTheSoundServer();
 
 // Blocks until `clip` has had its length from `firstWrite`, or less once a
 // request to end the program arrives: a sink that takes samples faster than
