@@ -1,5 +1,8 @@
 #include "Testing.h"
 
+#include <fstream>
+#include <string>
+
 #include <QApplication>
 #include <QCursor>
 #include <QFontInfo>
@@ -198,6 +201,22 @@ bool IsShownFullScreen(TForm& form)
 bool SkipsTaskbar(TForm& form)
 {
     return platform::SkipsTaskbar(WindowWidget(form));
+}
+
+uint64_t ResidentBytes()
+{
+    // The process's own pages in memory (RssAnon), which is what a leak
+    // grows; the pages of the libraries' code come in once, when first run.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssAnon:", 0) == 0) return std::stoull(line.substr(8)) * 1024;
+    }
+    return 0;
+}
+
+bool CountGuiObjects(GuiObjectCounts&)
+{
+    return false;  // the toolkit's objects are its own
 }
 
 void ResetApplication()

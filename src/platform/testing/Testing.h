@@ -3,6 +3,7 @@
 // shows, and a fresh application between tests. Not linked into the program.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "Forms.h"
@@ -62,6 +63,23 @@ bool IsFrameless(TForm& form);
 bool IsShownFullScreen(TForm& form);
 // Whether the window manager was asked to keep the form out of the taskbar.
 bool SkipsTaskbar(TForm& form);
+
+// The process's resident memory now, in bytes: on Linux its own pages
+// (anonymous memory, without the libraries' code), on Windows its working set.
+uint64_t ResidentBytes();
+
+// The window system's objects the program has made and given back so far,
+// where the backend counts them: on Windows the GDI objects and device
+// contexts, and the USER objects (windows, icons), counted at the program's
+// own calls of the system, since the system's own count is not to be had
+// everywhere (Wine reports none). False where nothing is counted.
+struct GuiObjectCounts {
+    uint64_t gdiMade = 0;
+    uint64_t gdiFreed = 0;
+    uint64_t userMade = 0;
+    uint64_t userFreed = 0;
+};
+bool CountGuiObjects(GuiObjectCounts& counts);
 
 // Destroys every form and clears the application's termination, so that the
 // next test starts as a program does.

@@ -4,6 +4,7 @@
 #include "Testing.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include "Backend.h"
 #include "Text.h"
@@ -287,6 +288,14 @@ bool SkipsTaskbar(TForm& form)
     const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
     if (exStyle & WS_EX_APPWINDOW) return false;
     return (exStyle & WS_EX_TOOLWINDOW) != 0 || GetWindow(window, GW_OWNER) != nullptr;
+}
+
+uint64_t ResidentBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return 0;
+    return counters.WorkingSetSize;
 }
 
 void ResetApplication()
