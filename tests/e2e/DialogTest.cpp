@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "ProgramTest.h"
@@ -105,6 +106,31 @@ TEST_F(DialogTest, FirstRunOnAnEmptyProfileStoresTheDialogDefaultsOnClose)
     EXPECT_EQ(Settings().Value("FontColor"), "16777215");
     EXPECT_EQ(Settings().Value("ScreenColor"), "0");
     EXPECT_EQ(Settings().Value("SoundSw"), "0");
+}
+
+// On a machine with no sound at all (no sound server, no sound device) the
+// sound check box still turns the sound on and off, and the dialog stores it.
+TEST_F(DialogTest, TheSoundCheckBoxWorksWithNoSoundAnywhere)
+{
+    SetAlsaConfig({});
+    std::filesystem::create_directories(UserProfile().Home());
+    std::ofstream(UserProfile().Home() / ".asoundrc") << "<" << AlsaNoCard().string() << ">\n";
+    ASSERT_TRUE(StartX({800, 600, true}));
+    for (const auto& [stored, ticked] : {std::pair{"0", "1"}, std::pair{"1", "0"}}) {
+        SCOPED_TRACE(stored);
+        Settings().Write(SettingsFile::Compose({{"Times", "2"}, {"SoundSw", stored}}));
+        Process& dialog = StartNocta({"/c"});
+        const auto window = OpenDialog(dialog);
+        SKIP_WITHOUT_DIALOG(window);
+        // CheckBox1 (16, 16) 121 x 17 in GroupBox3 (8, 136): its box.
+        ASSERT_TRUE(UserInput().MoveMouse(window->bounds.x + 8 + 16 + 7,
+                                          window->bounds.y + 136 + 16 + 8));
+        ASSERT_TRUE(UserInput().Click());
+        EXPECT_FALSE(FindBox(dialog, kProgramName)) << X().DescribeWindows();
+        ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
+        EXPECT_EQ(dialog.WaitExit(10000ms), 0);
+        EXPECT_EQ(Settings().Value("SoundSw"), ticked);
+    }
 }
 
 TEST_F(DialogTest, SaverStartWhileTheDialogIsOpenEndsWithOne)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "ProgramTest.h"
 
@@ -114,6 +115,52 @@ TEST_F(SaverTest, BleatsOncePerCountAndEndsOnAOnePixelMove)
     ASSERT_TRUE(UserInput().MoveMouseBy(0, 1));
     EXPECT_EQ(saver.WaitExit(10000ms), 0);
     EXPECT_EQ(Settings().Value("Times"), "42");
+}
+
+// A machine with no sound at all: no sound server, and an ALSA whose default
+// device does not exist, named in the user's own ALSA configuration so that
+// the program looks for a server first, as on a desktop. With sound on, the
+// counts come at their times, silently and with no box, and a key release
+// ends the run at once.
+TEST_F(SaverTest, SoundOnWithNoSoundAnywhereCountsOnTimeSilentlyWithoutABox)
+{
+    SetAlsaConfig({});
+    std::filesystem::create_directories(UserProfile().Home());
+    std::ofstream(UserProfile().Home() / ".asoundrc") << "<" << AlsaNoCard().string() << ">\n";
+    ASSERT_TRUE(StartX({800, 600}));
+    Settings().Write(StoredColours(kYellowNumber, kDarkBlueNumber, "1", "3"));
+    RestPointerAt(3, 3);
+    const SaverLook look = Look(kDarkBlue, kYellow);
+
+    const auto started = Clock::now();
+    Process& saver = StartNocta({"/s"});
+    ASSERT_TRUE(WaitForFrontView(saver, look));
+    // The first count, and then the second, told apart by the ink of their digits.
+    std::optional<int> firstInk;
+    ASSERT_TRUE(X().WaitForScreen(
+        [&](const Screenshot& shot) {
+            const auto caption = look.Leaping(shot) ? look.CountCaption(shot) : std::nullopt;
+            if (caption) firstInk = shot.CountPixels(*caption, kYellow);
+            return caption.has_value();
+        },
+        kCountAfter - Since(started) + kSlack, "the first count"));
+    const auto firstSeen = Since(started);
+    EXPECT_GE(firstSeen, kCountAfter);
+    ASSERT_TRUE(X().WaitForScreen(
+        [&](const Screenshot& shot) {
+            const auto caption = look.Leaping(shot) ? look.CountCaption(shot) : std::nullopt;
+            return caption && shot.CountPixels(*caption, kYellow) != *firstInk;
+        },
+        kCountPeriod + kSlack, "the second count"));
+    EXPECT_GE(Since(started), kSecondCountAfter);
+    EXPECT_LT(Since(started) - firstSeen, kCountPeriod + kSlack);
+
+    EXPECT_FALSE(FindBox(saver, kSaverTitle)) << X().DescribeWindows();
+    EXPECT_TRUE(SoundCaptures().empty());
+    ASSERT_TRUE(saver.Running());
+    ASSERT_TRUE(UserInput().Key("a"));
+    EXPECT_EQ(saver.WaitExit(10000ms), 0);
+    EXPECT_EQ(Settings().Value("Times"), "4");
 }
 
 TEST_F(SaverTest, SilentWithSoundOffAndMovesOverTheSheepDoNotEndIt)
