@@ -411,17 +411,28 @@ TEST_F(ServerThatStopsAnswering, WhereALSAsDefaultIsTheServersOwnPlugin)
 // A server that takes the connection and never answers costs a clip the time
 // the program gives a server to answer, not the library's half a minute, and
 // the clip is left for ALSA.
+// A socket where a server would listen, that takes connections and never answers.
+int ListenWithoutAnswering(const fs::path& path)
+{
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 4) != 0) {
+        ::close(listener);
+        return -1;
+    }
+    return listener;
+}
+
 TEST(SilentSoundServer, IsGivenUpOnInTwoSeconds)
 {
     TempFolder temp;
     const fs::path path = temp.path() / "native";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = ListenWithoutAnswering(path);
     ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);
     setenv("PULSE_SERVER", ("unix:" + path.string()).c_str(), 1);
     const std::vector<uint8_t> silence(11025 * 2);
     platform::WaveClip clip;
@@ -439,6 +450,33 @@ TEST(SilentSoundServer, IsGivenUpOnInTwoSeconds)
     // from the library's half a minute however loaded the machine.
     EXPECT_GE(elapsed, 1900);
     EXPECT_LT(elapsed, 10000);
+}
+
+// Such a server, where ALSA's default device is the server's own plugin (the
+// machine's configuration, which takes a server that takes connections for
+// one that runs): the first clip costs the two seconds, and the clips are
+// silent, without the plugin's half a minute each.
+TEST(SilentSoundServer, WhereALSAsDefaultIsTheServersOwnPlugin)
+{
+    TempFolder temp;
+    const fs::path path = temp.path() / "native";
+    const int listener = ListenWithoutAnswering(path);
+    ASSERT_GE(listener, 0);
+    const ScopedVariable server("PULSE_SERVER", "unix:" + path.string());
+    const ScopedVariable home("HOME", temp.path());  // no ~/.asoundrc
+    const ScopedVariable config("XDG_CONFIG_HOME", temp.path());
+    unsetenv("ALSA_CONFIG_PATH");
+    if (!platform::AlsaDefaultIsTheSoundServer()) {
+        ::close(listener);
+        GTEST_SKIP() << "ALSA's default device here is not the sound server's plugin";
+    }
+    for (const char* name : {"MEE", "V32K", "MEE"}) {
+        SCOPED_TRACE(name);
+        const auto start = Clock::now();
+        EXPECT_EQ(PlaySoundA(name, GetModuleHandleA(nullptr), SND_RESOURCE), FALSE);
+        EXPECT_LT(MillisecondsSince(start), 2000 + 1000);
+    }
+    ::close(listener);
 }
 
 }  // namespace

@@ -248,9 +248,11 @@ public:
     // answering. (One that went away closed the connection.)
     bool StoppedAnswering() const
     {
-        return PastDeadline() && !TerminationRequested() &&
-               l_.context_get_state(context_) == PA_CONTEXT_READY;
+        return TimedOut() && l_.context_get_state(context_) == PA_CONTEXT_READY;
     }
+
+    // Whether the last wait for the server ran out.
+    bool TimedOut() const { return PastDeadline() && !TerminationRequested(); }
 
     // Leaves a server that has stopped answering: nothing is waited for, and
     // the next clip connects anew.
@@ -361,7 +363,8 @@ std::string SampleName(const WaveClip& clip)
     return name;
 }
 
-// What the run has learnt of its server.
+// What the run has learnt of its server: that none answers, and that one
+// took the connection but answers no more.
 bool serverUnreachable = false;
 bool serverStoppedAnswering = false;
 
@@ -387,7 +390,11 @@ ServerPlay PlayOnce(const WaveClip& clip)
     connection.SetDeadline(Clock::now() + answerTime);
     if (!connection.Ready()) {
         // Cut short by a request to end the program, there is nothing left to play.
-        return TerminationRequested() ? ServerPlay::Played : ServerPlay::Unreachable;
+        if (TerminationRequested()) return ServerPlay::Played;
+        // A server that takes the connection and never answers is as good as
+        // one that stopped answering.
+        if (connection.TimedOut()) serverStoppedAnswering = true;
+        return ServerPlay::Unreachable;
     }
     const std::string name = SampleName(clip);
     connection.SetDeadline(Clock::now() + answerTime);

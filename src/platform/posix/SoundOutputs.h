@@ -17,7 +17,8 @@ enum class ServerPlay {
 };
 
 ServerPlay PlayThroughSoundServer(const WaveClip& clip);
-// Whether the sound server answered at first and then stopped answering in this run.
+// Whether this run's sound server stopped answering, or took the connection
+// and never answered.
 bool SoundServerStoppedAnswering();
 SoundOutput& AlsaSoundOutput();
 // Whether ALSA's "default" device is the sound server's own ALSA plugin, as
