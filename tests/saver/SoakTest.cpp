@@ -149,10 +149,12 @@ TEST_F(SoakTest, TicksThroughTheNightWithNothingGrowing)
     EXPECT_EQ(form.SheepCount, ticks % 32000 + 1);
     EXPECT_EQ(frameBeforeLast, FrameAfter(ticks - 1));
     EXPECT_EQ(ShownSprite(form), FrameAfter(ticks));
-    // A bleat each tick, a cue each half minute from the second minute on.
+    // A bleat each tick; from the second minute on a cue at the start of each
+    // minute and one at its half; the chime of the 32000th count.
     EXPECT_EQ(clips["MEE"], ticks);
+    EXPECT_EQ(clips["V30"], ticks / 6);
+    EXPECT_EQ(clips["V60"], (ticks - 3) / 6);
     EXPECT_EQ(clips["V32K"], ticks / 32000);
-    EXPECT_GE(clips["V30"] + clips["V60"], ticks / 3 - 6);
     EXPECT_TRUE(messages.messages.empty());
 
     if (countsObjects) {
