@@ -121,7 +121,7 @@ TEST_F(DialogTest, TheSoundCheckBoxWorksWithNoSoundAnywhere)
         Settings().Write(SettingsFile::Compose({{"Times", "2"}, {"SoundSw", stored}}));
         Process& dialog = StartNocta({"/c"});
         const auto window = OpenDialog(dialog);
-        SKIP_WITHOUT_DIALOG(window);
+        ASSERT_TRUE(window);
         // CheckBox1 (16, 16) 121 x 17 in GroupBox3 (8, 136): its box.
         ASSERT_TRUE(UserInput().MoveMouse(window->bounds.x + 8 + 16 + 7,
                                           window->bounds.y + 136 + 16 + 8));
