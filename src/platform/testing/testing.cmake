@@ -18,7 +18,10 @@ if(NOCTA_BACKEND STREQUAL "win32")
                       -Wl,--wrap=__imp_DeleteDC,--wrap=__imp_GetDC,--wrap=__imp_ReleaseDC
                       -Wl,--wrap=__imp_BeginPaint,--wrap=__imp_EndPaint
                       -Wl,--wrap=__imp_CreateWindowExW,--wrap=__imp_DestroyWindow
-                      -Wl,--wrap=__imp_CreateIconIndirect,--wrap=__imp_DestroyIcon)
+                      -Wl,--wrap=__imp_CreateIconIndirect,--wrap=__imp_DestroyIcon
+                      # Nothing of a test's own needs to name the counters for their
+                      # definitions to be linked: the platform's calls need them.
+                      -Wl,--undefined=__wrap___imp_DeleteObject)
   target_link_libraries(nocta_platform_testing PRIVATE psapi)
 else()
   add_library(nocta_platform_testing STATIC ${CMAKE_CURRENT_LIST_DIR}/Testing.cpp)
