@@ -24,5 +24,9 @@ target_sources(nocta_platform PRIVATE
 )
 target_include_directories(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(nocta_platform PUBLIC gdi32 comctl32 comdlg32 msimg32 winmm shell32)
-# Compiled into each program that links the platform, as resources must be.
-target_sources(nocta_platform INTERFACE ${CMAKE_CURRENT_LIST_DIR}/Program.rc)
+# Compiled once, again whenever the manifest changes, and linked into each program that links the
+# platform, as resources must be.
+add_library(nocta_program_resources OBJECT ${CMAKE_CURRENT_LIST_DIR}/Program.rc)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/Program.rc PROPERTIES
+                            OBJECT_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/Program.manifest)
+target_sources(nocta_platform INTERFACE $<TARGET_OBJECTS:nocta_program_resources>)
