@@ -244,14 +244,17 @@ TEST_P(SaverMonitorsTest, CoversThePrimaryMonitorRightOfAnotherOne)
     match.extra = [monitor](const WindowInfo& window) { return window.bounds == monitor; };
     match.extraDescription = "the bounds of the primary monitor";
     ASSERT_TRUE(X().WaitForWindow(match, 15000ms));
+    // The front view is alone for its first second only: grabs of the primary
+    // monitor alone, so that a loaded machine still catches it.
     Screenshot shot;
     ASSERT_TRUE(X().WaitForScreen(
-        [&](const Screenshot& s) { return look.FrontViewAlone(s.Crop(monitor)); }, 10000ms,
+        monitor, [&](const Screenshot& s) { return look.FrontViewAlone(s); }, 10000ms,
         "the front-view sheep alone in its place on the primary monitor", &shot))
         << "what is drawn there lies at "
-        << Ink(shot.Crop(monitor), {0, 0, monitor.width, monitor.height}, kDarkBlue)
-               .value_or(Rect{});
-    EXPECT_NE(shot.MostCommonColour(kLeftMonitor).first, kDarkBlue)
+        << Ink(shot, {0, 0, monitor.width, monitor.height}, kDarkBlue).value_or(Rect{});
+    EXPECT_NE(X().Capture(kLeftMonitor).MostCommonColour({0, 0, kLeftMonitor.width,
+                                                          kLeftMonitor.height}).first,
+              kDarkBlue)
         << "the other monitor is left alone";
     EXPECT_TRUE(WaitUntil([&] { return X().CursorHidden(); }, 5000ms,
                           "the cursor to be hidden over the saver"));
