@@ -25,7 +25,6 @@ void TApplication::Initialize()
     // nothing (a preview, a password) needs no display at all. The signals that
     // ask the program to end are watched from here on, in every thread.
     platform::WatchTerminationSignals();
-    initialized_ = true;
 }
 
 void TApplication::SetTitle(const String& title)

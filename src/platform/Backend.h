@@ -71,8 +71,6 @@ public:
     virtual void SetHint(const String& hint) = 0;
     // Paints it again soon.
     virtual void Invalidate() = 0;
-    // Above its siblings.
-    virtual void Raise() = 0;
     // Whether Tab reaches it (a click always focuses it).
     virtual void SetTabStop(bool tabStop) = 0;
     virtual void SetFocus() = 0;

@@ -31,14 +31,6 @@ void TComponent::DestroyComponents()
     }
 }
 
-TComponent* TComponent::FindComponent(const String& name) const
-{
-    for (TComponent* component : components_)
-        if (component->name_ == name)
-            return component;
-    return nullptr;
-}
-
 void TComponent::RemoveComponent(TComponent* component)
 {
     std::erase(components_, component);

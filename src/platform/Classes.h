@@ -76,8 +76,6 @@ public:
     TComponent* Owner() const { return owner_; }
     const String& Name() const { return name_; }
     void SetName(const String& name) { name_ = name; }
-    // The owned component of that name, or null.
-    TComponent* FindComponent(const String& name) const;
     const std::vector<TComponent*>& Components() const { return components_; }
 
     // Sets a property read from a stored layout. Returns false for a name the

@@ -173,12 +173,6 @@ void TControl::Invalidate()
         peer_->Invalidate();
 }
 
-void TControl::BringToFront()
-{
-    if (peer_)
-        peer_->Raise();
-}
-
 void TControl::FontChanged()
 {
     Invalidate();

@@ -87,7 +87,6 @@ public:
     void SetShowHint(bool showHint);
 
     void Invalidate();
-    void BringToFront();
 
     TNotifyEvent OnClick;
     TMouseEvent OnMouseDown;
@@ -159,7 +158,6 @@ private:
 class TWinControl : public TControl {
 public:
     const std::vector<TControl*>& Controls() const { return controls_; }
-    int32_t ControlCount() const { return int32_t(controls_.size()); }
 
     int32_t TabOrder() const { return tabOrder_; }
     void SetTabOrder(int32_t order);

@@ -246,7 +246,6 @@ private:
     TForm* mainForm_ = nullptr;
     bool terminated_ = false;
     bool running_ = false;  // inside Run's message loop
-    bool initialized_ = false;
     bool showInTaskbar_ = true;
 };
 

@@ -75,7 +75,6 @@ public:
     TFontCharset Charset() const { return charset_; }
     void SetCharset(TFontCharset charset);
     int32_t PixelsPerInch() const { return pixelsPerInch_; }
-    void SetPixelsPerInch(int32_t ppi) { pixelsPerInch_ = ppi; }
 
     // Takes every attribute of `other` (name, height, colour, style, charset).
     void Assign(const TFont& other);

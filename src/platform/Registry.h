@@ -46,7 +46,6 @@ public:
     // created. Key names compare without regard to case. True when open.
     bool OpenKey(const String& key, bool canCreate);
     void CloseKey();
-    bool KeyOpen() const { return open_; }
 
     // The text of `name`: "" when it or the open key is missing or its data
     // is empty; REG_SZ ends at its first NUL; REG_EXPAND_SZ comes unexpanded.

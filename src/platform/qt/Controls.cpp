@@ -68,12 +68,6 @@ void QtPeer::Invalidate()
         widget->update();
 }
 
-void QtPeer::Raise()
-{
-    if (widget)
-        widget->raise();
-}
-
 void QtPeer::SetTabStop(bool tabStop)
 {
     if (widget)

@@ -77,7 +77,6 @@ public:
     void SetEnabled(bool enabled) override;
     void SetHint(const String& hint) override;
     void Invalidate() override;
-    void Raise() override;
     void SetTabStop(bool tabStop) override;
     void SetFocus() override;
     bool HasFocus() const override;

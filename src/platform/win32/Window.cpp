@@ -264,14 +264,6 @@ void GraphicPeer::Invalidate()
     if (parent_ && visible_) InvalidateRect(parent_->Window(), &bounds_, FALSE);
 }
 
-void GraphicPeer::Raise()
-{
-    if (!parent_) return;
-    std::erase(parent_->graphics, this);
-    parent_->graphics.push_back(this);
-    Invalidate();
-}
-
 HWND GraphicPeer::Window() const
 {
     return parent_ ? parent_->Window() : nullptr;
@@ -334,11 +326,6 @@ void WindowPeer::Invalidate()
 {
     if (sync) sync();
     InvalidateRect(window_, nullptr, FALSE);
-}
-
-void WindowPeer::Raise()
-{
-    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void WindowPeer::SetTabStop(bool tabStop)

@@ -83,7 +83,6 @@ public:
     void SetVisible(bool visible) override;
     void SetEnabled(bool) override {}
     void Invalidate() override;
-    void Raise() override;
     void SetFocus() override {}
     bool HasFocus() const override { return false; }
     void SetTabOrder(ControlPeer&) override {}
@@ -112,7 +111,6 @@ public:
     void SetVisible(bool visible) override;
     void SetEnabled(bool enabled) override;
     void Invalidate() override;
-    void Raise() override;
     void SetTabStop(bool tabStop) override;
     void SetFocus() override;
     bool HasFocus() const override;
