@@ -1,4 +1,4 @@
-// Further controls: images and timers.
+// Further controls: images, timers, shapes, panels and radio groups.
 #pragma once
 
 #include <memory>

@@ -186,7 +186,8 @@ public:
     TApplication();
     ~TApplication() override;
 
-    // Starts the toolkit. Every other call of the visual layer needs it.
+    // Watches the signals that ask the program to end, from here on. The
+    // toolkit starts later, when the first call that needs it comes.
     void Initialize();
     // The caption of the application's own window (its taskbar button) and
     // of message boxes; the program file's name without folder and extension
