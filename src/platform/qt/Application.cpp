@@ -135,7 +135,7 @@ void ChooseReachableDisplay()
 
 }  // namespace
 
-void StartToolkit()
+void backend::Start()
 {
     if (qApp)
         return;
@@ -181,11 +181,6 @@ int32_t ScreenPixelsPerInch()
 
 namespace platform::backend {
 
-void Start()
-{
-    StartToolkit();
-}
-
 void RunLoop()
 {
     QApplication::exec();
@@ -208,19 +203,19 @@ void Pump()
 
 int32_t ScreenWidth()
 {
-    StartToolkit();
+    Start();
     return PrimaryScreenRect().width();
 }
 
 int32_t ScreenHeight()
 {
-    StartToolkit();
+    Start();
     return PrimaryScreenRect().height();
 }
 
 bool UseHostWindow(uintptr_t window)
 {
-    StartToolkit();
+    Start();
     return StartHostWindow(window);
 }
 

@@ -154,7 +154,7 @@ std::optional<TMouseButton> ButtonOf(Qt::MouseButton button)
 // Qt must be running before the first widget exists.
 static QWidget* StartedParent(QWidget* parent)
 {
-    StartToolkit();
+    backend::Start();
     return parent;
 }
 

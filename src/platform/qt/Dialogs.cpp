@@ -192,7 +192,7 @@ namespace platform::backend {
 
 bool RunColorDialog(uint32_t initial, uint32_t& chosen)
 {
-    StartToolkit();
+    backend::Start();
     QColorDialog dialog(ColorOfNumber(initial), DialogOwner());
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     DriveWhenShown(
@@ -209,7 +209,7 @@ bool RunColorDialog(uint32_t initial, uint32_t& chosen)
 
 bool RunFontDialog(const FontChoice& initial, FontChoice& chosen)
 {
-    StartToolkit();
+    backend::Start();
     QFont start(QString::fromStdString(initial.name));
     start.setPointSize(initial.points);
     start.setBold(initial.style & fsBold);
@@ -244,7 +244,7 @@ bool RunFontDialog(const FontChoice& initial, FontChoice& chosen)
 
 void RunAboutBox(TForm* owner, const String& caption, const String& text, const ArgbImage* icon)
 {
-    StartToolkit();
+    backend::Start();
     QWidget* ownerWidget = WidgetOf(owner);
     QMessageBox box(ownerWidget ? ownerWidget : DialogOwner());
     box.setWindowTitle(QString::fromStdString(caption));

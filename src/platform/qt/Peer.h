@@ -16,9 +16,6 @@ class QPainter;
 
 namespace platform {
 
-// Starts Qt on first use; raises Exception when no display can be reached.
-void StartToolkit();
-
 class MessageSink;
 // The message and error boxes the toolkit shows.
 MessageSink& MessageBoxSink();
@@ -88,9 +85,6 @@ private:
 
 // Makes the peer of a control around `widget`, which the peer then owns.
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePeer(QWidget* widget);
-
-// The test observer of message pumps (empty in the program).
-std::function<void()>& PumpObserver();
 
 // Asks the window manager to keep a shown window out of the taskbar.
 void SkipTaskbar(QWidget& window);

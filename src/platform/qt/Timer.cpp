@@ -34,7 +34,7 @@ private:
 
 std::unique_ptr<TimerPeer> backend::MakeTimerPeer(std::function<void()> elapsed)
 {
-    StartToolkit();
+    backend::Start();
     return std::make_unique<QtTimerPeer>(std::move(elapsed));
 }
 

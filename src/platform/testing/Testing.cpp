@@ -123,20 +123,20 @@ void ToolkitKeyRelease(TForm& form, int toolkitKey)
 
 void SetPointer(int x, int y)
 {
-    StartToolkit();
+    backend::Start();
     QCursor::setPos(ToDesktop(QPoint(x, y)));
 }
 
 TPoint PointerOnDesktop()
 {
-    StartToolkit();
+    backend::Start();
     const QPoint position = QCursor::pos();
     return TPoint{position.x(), position.y()};
 }
 
 TRect PrimaryScreenOnDesktop()
 {
-    StartToolkit();
+    backend::Start();
     // Asked of Qt itself, not of the backend's mapping that tests check.
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QRect screen = primary ? primary->geometry() : QRect();
@@ -162,13 +162,13 @@ ArgbImage Grab(TForm& form)
 
 String ResolvedFontFamily(const TFont& font)
 {
-    StartToolkit();
+    backend::Start();
     return QFontInfo(QFontOf(font)).family().toStdString();
 }
 
 int TextWidth(const TFont& font, const String& text)
 {
-    StartToolkit();
+    backend::Start();
     return QFontMetrics(QFontOf(font)).horizontalAdvance(QString::fromStdString(text));
 }
 
