@@ -115,6 +115,15 @@ int32_t TScreen::PixelsPerInch() const
     return platform::ScreenPixelsPerInch();
 }
 
+std::vector<TForm*> TScreen::Forms() const
+{
+    std::vector<TForm*> forms;
+    for (TComponent* component : Application->Components())
+        if (auto* form = dynamic_cast<TForm*>(component))
+            forms.push_back(form);
+    return forms;
+}
+
 namespace {
 TApplication theApplication;
 TScreen theScreen;

@@ -23,6 +23,14 @@ TForm::~TForm()
     DestroyComponents();
 }
 
+TForm* GetParentForm(TControl* control)
+{
+    for (TControl* c = control; c; c = c->Parent())
+        if (auto* form = dynamic_cast<TForm*>(c))
+            return form;
+    return nullptr;
+}
+
 void TForm::SetBorderStyle(TFormBorderStyle style)
 {
     borderStyle_ = style;

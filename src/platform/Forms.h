@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "Controls.h"
 #include "FormClass.h"
@@ -173,12 +174,18 @@ private:
     TPoint scrollPosition_;
 };
 
+// The form that holds `control`, or `control` itself when it is a form; null
+// when it lies on no form.
+TForm* GetParentForm(TControl* control);
+
 class TScreen {
 public:
     // The primary screen's size in pixels.
     int32_t Width() const;
     int32_t Height() const;
     int32_t PixelsPerInch() const;
+    // The forms the application owns, in the order they were created.
+    std::vector<TForm*> Forms() const;
 };
 
 class TApplication : public TComponent {

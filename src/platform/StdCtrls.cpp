@@ -7,18 +7,6 @@
 #include "LabelText.h"
 #include "StdCtrls.h"
 
-namespace {
-
-TForm* ParentForm(TControl* control)
-{
-    for (TControl* c = control; c; c = c->Parent())
-        if (auto* form = dynamic_cast<TForm*>(c))
-            return form;
-    return nullptr;
-}
-
-}  // namespace
-
 // --- TLabel --------------------------------------------------------------------
 
 TLabel::TLabel(TComponent* Owner) : TGraphicControl(Owner, platform::backend::MakeLabelPeer(*this))
@@ -133,7 +121,7 @@ void TButton::SetDefault(bool isDefault)
 void TButton::Click()
 {
     if (modalResult_ != 0)
-        if (TForm* form = ParentForm(this))
+        if (TForm* form = GetParentForm(this))
             form->SetModalResult(modalResult_);
     TWinControl::Click();
 }

@@ -9,8 +9,8 @@ namespace platform {
 
 TForm* FormOfHandle(HWND window)
 {
-    for (TComponent* component : Application->Components())
-        if (auto* form = dynamic_cast<TForm*>(component); form && form->Handle() == window)
+    for (TForm* form : Screen->Forms())
+        if (form->Handle() == window)
             return form;
     return nullptr;
 }

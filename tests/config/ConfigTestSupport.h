@@ -142,8 +142,8 @@ protected:
     static int AboutBoxesAlive()
     {
         int count = 0;
-        for (TComponent* component : Application->Components())
-            count += dynamic_cast<TAboutBox*>(component) != nullptr;
+        for (TForm* form : Screen->Forms())
+            count += dynamic_cast<TAboutBox*>(form) != nullptr;
         return count;
     }
 

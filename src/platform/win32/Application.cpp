@@ -63,10 +63,9 @@ void Pump()
     Start();
     DispatchPending();
     // What the messages changed is painted now, not at the next wait.
-    for (TComponent* component : Application->Components())
-        if (auto* form = dynamic_cast<TForm*>(component))
-            if (HWND window = WindowOf(form)) RedrawWindow(window, nullptr, nullptr,
-                                                          RDW_UPDATENOW | RDW_ALLCHILDREN);
+    for (TForm* form : Screen->Forms())
+        if (HWND window = WindowOf(form))
+            RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     GdiFlush();
 }
 

@@ -29,12 +29,10 @@ HWND DialogOwner()
 // covering the screen): a box must then stay above it to be seen.
 bool TopmostShown()
 {
-    for (TComponent* component : Application->Components())
-        if (auto* form = dynamic_cast<TForm*>(component))
-            if (HWND window = WindowOf(form); window && IsWindowVisible(window) &&
-                                              (GetWindowLongPtrW(window, GWL_EXSTYLE) &
-                                               WS_EX_TOPMOST))
-                return true;
+    for (TForm* form : Screen->Forms())
+        if (HWND window = WindowOf(form); window && IsWindowVisible(window) &&
+                                          (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            return true;
     return false;
 }
 

@@ -340,8 +340,8 @@ void SetFormModal(TForm& form, bool modal)
     if (!window) return;
     // The program's other forms take no input meanwhile; the modal one lies
     // over the main form, which owns it.
-    for (TComponent* component : Application->Components())
-        if (auto* other = dynamic_cast<TForm*>(component); other && other != &form)
+    for (TForm* other : Screen->Forms())
+        if (other != &form)
             if (HWND otherWindow = WindowOf(other)) EnableWindow(otherWindow, !modal);
     if (modal && Application->MainForm() && Application->MainForm() != &form)
         SetWindowLongPtrW(window, GWLP_HWNDPARENT, LONG_PTR(WindowOf(Application->MainForm())));

@@ -251,11 +251,10 @@ bool CursorHidden()
 // A modal form disables the program's other forms while it is up.
 bool ModalShowing()
 {
-    for (TComponent* component : Application->Components())
-        if (auto* form = dynamic_cast<TForm*>(component))
-            if (HWND window = WindowOf(form); window && IsWindowVisible(window) &&
-                                              !IsWindowEnabled(window))
-                return true;
+    for (TForm* form : Screen->Forms())
+        if (HWND window = WindowOf(form); window && IsWindowVisible(window) &&
+                                          !IsWindowEnabled(window))
+            return true;
     return false;
 }
 

@@ -31,11 +31,7 @@ HWND parkingWindow = nullptr;
 // window paints them or finds the control under the pointer.
 void SettleDeferredSizes(TControl& control, TForm::Settling which)
 {
-    for (TControl* c = &control; c; c = c->Parent())
-        if (auto* form = dynamic_cast<TForm*>(c)) {
-            form->SettleDeferredSizes(which);
-            return;
-        }
+    if (TForm* form = GetParentForm(&control)) form->SettleDeferredSizes(which);
 }
 
 // Windows made before their control has a parent wait in a hidden window.
@@ -503,8 +499,7 @@ bool WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
     }
     if (systemControl_) {
         if (message == WM_SETFOCUS)
-            for (TWinControl* parent = control_.Parent(); parent; parent = parent->Parent())
-                if (auto* form = dynamic_cast<TForm*>(parent)) form->ControlFocused(control_);
+            if (TForm* form = GetParentForm(control_.Parent())) form->ControlFocused(control_);
         return false;
     }
     switch (message) {
