@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <aclapi.h>
 
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "Registry.h"
-#include "Seams.h"
+#include "ScratchRegistry.h"
 
 // The registry's reads pass through here first (the test program is linked
 // with --wrap for it): a test may make a value grow between the read that asks
@@ -22,18 +21,6 @@ namespace {
 
 class RealRegistry : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        root_ = "Software\\NoctaTest\\" + std::to_string(GetCurrentProcessId()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name();
-        platform::SetRegistryRoot(root_);
-    }
-    void TearDown() override
-    {
-        platform::SetRegistryRoot({});
-        RegDeleteTreeA(HKEY_CURRENT_USER, root_.c_str());
-    }
-
     // Stores a value of any type straight into the stand-in root's key.
     void Store(const std::string& key, const std::wstring& name, DWORD type,
                const std::vector<uint8_t>& data) const
@@ -52,7 +39,9 @@ protected:
         return std::vector<uint8_t>(bytes, bytes + (text.size() + 1) * sizeof(wchar_t));
     }
 
-    std::string root_;
+    // The stand-in root's key, below the real HKEY_CURRENT_USER, removed with the test.
+    platform::testing::ScratchRegistry scratch_;
+    const std::string root_ = scratch_.Root();
 };
 
 TEST_F(RealRegistry, AJapaneseTextIsStoredAsUtf16AndReadBackAsWritten)
@@ -185,27 +174,7 @@ TEST_F(RealRegistry, AKeyMadeReadOnlyIsReadAndRefusesWrites)
 {
     const std::string path = root_ + "\\Software\\Kelvane\\Nocta";
     Store("\\Software\\Kelvane\\Nocta", L"Times", REG_SZ, Utf16(L"5"));
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, WRITE_DAC, &key), ERROR_SUCCESS);
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
-                                         &everyone));
-    EXPLICIT_ACCESS_W readOnly{};
-    readOnly.grfAccessPermissions = KEY_READ;
-    readOnly.grfAccessMode = SET_ACCESS;
-    readOnly.grfInheritance = NO_INHERITANCE;
-    readOnly.Trustee.TrusteeForm = TRUSTEE_IS_SID;
-    readOnly.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
-    readOnly.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
-    PACL acl = nullptr;
-    ASSERT_EQ(SetEntriesInAclW(1, &readOnly, nullptr, &acl), DWORD(ERROR_SUCCESS));
-    FreeSid(everyone);
-    ASSERT_EQ(SetSecurityInfo(key, SE_REGISTRY_KEY,
-                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, acl, nullptr),
-              DWORD(ERROR_SUCCESS));
-    LocalFree(acl);
+    scratch_.RefuseWrites("\\Software\\Kelvane\\Nocta");
     HKEY probe = nullptr;
     const LONG writable = RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_SET_VALUE, &probe);
     if (probe) RegCloseKey(probe);
@@ -229,12 +198,6 @@ TEST_F(RealRegistry, AKeyMadeReadOnlyIsReadAndRefusesWrites)
     TRegistry registry;
     ASSERT_TRUE(registry.OpenKey("\\Software\\Kelvane\\Nocta", false));
     EXPECT_EQ(registry.ReadString("Times"), "5");
-
-    // Writable again, so that the test's keys can go.
-    ASSERT_EQ(SetSecurityInfo(key, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                              nullptr, nullptr),
-              DWORD(ERROR_SUCCESS));
-    RegCloseKey(key);
 }
 
 }  // namespace
