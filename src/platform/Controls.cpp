@@ -69,6 +69,12 @@ void TControl::SetBoundsKeeping(int32_t left, int32_t top, int32_t width, int32_
     deferred_ |= kept;
 }
 
+TPoint TControl::DeferredSize() const
+{
+    const TPoint size = MeasureDeferredSize();
+    return {std::max(size.X, 0), std::max(size.Y, 0)};
+}
+
 void TControl::SettleDeferredSize()
 {
     const uint8_t deferred = std::exchange(deferred_, 0);

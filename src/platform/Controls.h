@@ -31,16 +31,20 @@ public:
 
     int32_t Left() const { return left_; }
     int32_t Top() const { return top_; }
-    int32_t Width() const
+    // The size. A deferred one (DeferSize) is worked out first and kept; a
+    // const control only tells what it would be, and stays deferred.
+    int32_t Width()
     {
         SettleSize();
         return width_;
     }
-    int32_t Height() const
+    int32_t Height()
     {
         SettleSize();
         return height_;
     }
+    int32_t Width() const { return deferred_ & kDeferredWidth ? DeferredSize().X : width_; }
+    int32_t Height() const { return deferred_ & kDeferredHeight ? DeferredSize().Y : height_; }
     void SetLeft(int32_t left) { SetBoundsKeeping(left, top_, width_, height_, kDeferredSize); }
     void SetTop(int32_t top) { SetBoundsKeeping(left_, top, width_, height_, kDeferredSize); }
     void SetWidth(int32_t width) { SetBoundsKeeping(left_, top_, width, height_, kDeferredHeight); }
@@ -54,10 +58,10 @@ public:
     bool SizeDeferred() const { return deferred_ != 0; }
     virtual bool PaintsNothing() const { return !Visible(); }
     // Works a deferred size out now; Width and Height do so themselves.
-    void SettleSize() const
+    void SettleSize()
     {
         if (deferred_ != 0)
-            const_cast<TControl*>(this)->SettleDeferredSize();
+            SettleDeferredSize();
     }
 
     bool Visible() const { return visible_; }
@@ -136,6 +140,8 @@ private:
     // SetBounds, after which the deferred parts named by `keep` stay deferred.
     void SetBoundsKeeping(int32_t left, int32_t top, int32_t width, int32_t height, uint8_t keep);
     void SettleDeferredSize();
+    // What MeasureDeferredSize gives, as the bounds would take it.
+    TPoint DeferredSize() const;
 
     uint8_t deferred_ = 0;
     TWinControl* parent_ = nullptr;

@@ -205,7 +205,7 @@ void TForm::PlaceControls()
 void TForm::SettleDeferredSizes(Settling which)
 {
     std::function<void(const TWinControl&)> settle = [&](const TWinControl& parent) {
-        for (const TControl* control : parent.Controls()) {
+        for (TControl* control : parent.Controls()) {
             if (control->SizeDeferred() && (which == Settling::All || !control->PaintsNothing()))
                 control->SettleSize();
             if (const auto* children = dynamic_cast<const TWinControl*>(control))
@@ -400,11 +400,12 @@ TControl* DialogKeyTarget(const TForm& form, const TControl* focused, WORD key)
 ScrollLayout LayOutScrolling(const TForm& form, int32_t width, int32_t height, int32_t barExtent)
 {
     // The extent counts visible controls only, from the client area's corner:
-    // what lies left of or above it is not scrolled to.
+    // what lies left of or above it is not scrolled to. A control's deferred
+    // size is worked out for it, and kept.
     int32_t contentWidth = 0;
     int32_t contentHeight = 0;
     if (form.AutoScroll())
-        for (const TControl* control : form.Controls())
+        for (TControl* control : form.Controls())
             if (control->Visible()) {
                 contentWidth = std::max(contentWidth, control->Left() + control->Width());
                 contentHeight = std::max(contentHeight, control->Top() + control->Height());
