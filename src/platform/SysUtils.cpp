@@ -63,6 +63,14 @@ int64_t LeadingPowerOfTen(std::string_view mantissa, std::string_view exponent)
 
 }  // namespace
 
+bool SameText(std::string_view a, std::string_view b) noexcept
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 String IntToStr(int32_t value)
 {
     char buffer[16];

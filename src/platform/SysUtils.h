@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using String = std::string;
 
@@ -33,6 +34,10 @@ class ERegistryException : public Exception {
 public:
     using Exception::Exception;
 };
+
+// Whether `a` and `b` are the same text when ASCII letters are compared
+// without regard to case (other bytes as they are).
+bool SameText(std::string_view a, std::string_view b) noexcept;
 
 // Decimal text of a signed 32-bit value ("-12", "0", "32000").
 String IntToStr(int32_t value);
