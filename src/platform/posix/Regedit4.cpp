@@ -1,5 +1,8 @@
 #include "Regedit4.h"
 
+#include "Registry.h"
+#include "Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -7,28 +10,9 @@
 namespace platform::regedit4 {
 namespace {
 
-constexpr uint32_t kRegSz = 1;
-constexpr uint32_t kRegExpandSz = 2;
-constexpr uint32_t kRegBinary = 3;
-constexpr uint32_t kRegDword = 4;
-
-struct Line {
-    size_t begin = 0;
-    size_t contentEnd = 0;  // before "\n" or "\r\n"
-};
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
-}
-
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -108,14 +92,14 @@ bool PathsEqual(const std::vector<std::string>& a, const std::vector<std::string
 {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
-                      [](const std::string& x, const std::string& y) { return EqualsIgnoringCase(x, y); });
+                      [](const std::string& x, const std::string& y) { return SameText(x, y); });
 }
 
 bool IsPrefixOf(const std::vector<std::string>& prefix, const std::vector<std::string>& path)
 {
     return prefix.size() <= path.size() &&
            std::equal(prefix.begin(), prefix.end(), path.begin(),
-                      [](const std::string& x, const std::string& y) { return EqualsIgnoringCase(x, y); });
+                      [](const std::string& x, const std::string& y) { return SameText(x, y); });
 }
 
 bool HasLineBreakOrNul(std::string_view text)
@@ -127,25 +111,6 @@ constexpr std::string_view kCurrentUser = "HKEY_CURRENT_USER";
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16Bom = "\xFF\xFE";
 constexpr std::string_view kVersion5 = "Windows Registry Editor Version 5.00";
-
-void AppendUtf8(std::string& out, uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // UTF-16LE as UTF-8; nothing for an odd number of bytes or a lone surrogate,
 // which UTF-8 cannot carry back unchanged.
@@ -173,47 +138,8 @@ std::optional<std::string> Utf16LeToUtf8(std::string_view bytes)
     return out;
 }
 
-// The code point of the well-formed UTF-8 sequence at `at`, and its length;
-// nothing for bytes that are not UTF-8 (overlong forms and surrogates
-// included).
-std::optional<std::pair<uint32_t, size_t>> NextUtf8(std::string_view text, size_t at)
-{
-    const auto lead = static_cast<unsigned char>(text[at]);
-    if (lead < 0x80) return std::pair<uint32_t, size_t>{lead, 1};
-    size_t length = 0;
-    uint32_t code = 0;
-    uint32_t least = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2, code = lead & 0x1Fu, least = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code = lead & 0x0Fu, least = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        return std::nullopt;
-    }
-    if (at + length > text.size()) return std::nullopt;
-    for (size_t next = 1; next < length; ++next) {
-        const auto byte = static_cast<unsigned char>(text[at + next]);
-        if ((byte & 0xC0) != 0x80) return std::nullopt;
-        code = code << 6 | (byte & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    return std::pair<uint32_t, size_t>{code, length};
-}
-
-bool IsUtf8(std::string_view text)
-{
-    for (size_t at = 0; at < text.size();) {
-        const auto next = NextUtf8(text, at);
-        if (!next) return false;
-        at += next->second;
-    }
-    return true;
-}
-
 // UTF-8 as UTF-16LE. The text is UTF-8 throughout (decoded from UTF-16, or
-// edits checked with IsUtf8); a stray byte would become U+FFFD.
+// edits checked with IsValidUtf8); a stray byte would become U+FFFD.
 std::string Utf8ToUtf16Le(std::string_view text)
 {
     std::string out;
@@ -252,6 +178,35 @@ std::string Document::Text() const
     return std::string(kUtf16Bom) + Utf8ToUtf16Le(text_);
 }
 
+// The text's lines, each without its line break.
+struct Document::Lines {
+    explicit Lines(std::string_view all) : text(all)
+    {
+        for (size_t pos = 0; pos < all.size();) {
+            const size_t newline = all.find('\n', pos);
+            size_t contentEnd = newline == std::string_view::npos ? all.size() : newline;
+            if (contentEnd > pos && all[contentEnd - 1] == '\r') --contentEnd;
+            lines.push_back({pos, contentEnd});
+            pos = newline == std::string_view::npos ? all.size() : newline + 1;
+        }
+    }
+
+    size_t Count() const { return lines.size(); }
+    size_t Begin(size_t index) const { return lines[index].begin; }
+    size_t ContentEnd(size_t index) const { return lines[index].contentEnd; }
+    std::string_view Content(size_t index) const
+    {
+        return text.substr(lines[index].begin, lines[index].contentEnd - lines[index].begin);
+    }
+
+    struct Line {
+        size_t begin = 0;
+        size_t contentEnd = 0;  // before "\n" or "\r\n"
+    };
+    std::string_view text;
+    std::vector<Line> lines;
+};
+
 std::optional<Document> Document::ParseUtf8(std::string text, bool utf16)
 {
     Document doc;
@@ -260,20 +215,8 @@ std::optional<Document> Document::ParseUtf8(std::string text, bool utf16)
     const std::string& t = doc.text_;
     if (t.empty()) return doc;
 
-    std::vector<Line> lines;
-    for (size_t pos = 0; pos < t.size();) {
-        const size_t newline = t.find('\n', pos);
-        size_t contentEnd = newline == std::string::npos ? t.size() : newline;
-        if (contentEnd > pos && t[contentEnd - 1] == '\r') --contentEnd;
-        lines.push_back({pos, contentEnd});
-        pos = newline == std::string::npos ? t.size() : newline + 1;
-    }
-    const auto content = [&](size_t index) {
-        return std::string_view(t).substr(lines[index].begin,
-                                          lines[index].contentEnd - lines[index].begin);
-    };
-
-    std::string_view header = content(0);
+    const Lines lines(t);
+    std::string_view header = lines.Content(0);
     if (header.starts_with(kUtf8Bom)) header.remove_prefix(kUtf8Bom.size());
     header = TrimBlanks(header);
     // The registry editor writes its own header only in UTF-16.
@@ -283,120 +226,141 @@ std::optional<Document> Document::ParseUtf8(std::string text, bool utf16)
         return std::nullopt;
     }
 
-    for (size_t index = 1; index < lines.size(); ++index) {
-        std::string_view body = content(index);
+    for (size_t index = 1; index < lines.Count(); ++index) {
+        std::string_view body = lines.Content(index);
         while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
         if (body.empty() || body.front() == ';') continue;
 
         if (body.front() == '[') {
-            const size_t close = body.rfind(']');
-            if (close == std::string_view::npos || !TrimBlanks(body.substr(close + 1)).empty()) {
-                return std::nullopt;
-            }
-            const std::string_view inner = body.substr(1, close - 1);
-            // "[-key]" deletes a key on import; a store has no use for it.
-            if (inner.empty() || inner.front() == '-') return std::nullopt;
-            Section section;
-            size_t start = 0;
-            for (;;) {
-                const size_t slash = inner.find('\\', start);
-                const std::string_view name = inner.substr(start, slash - start);
-                if (name.empty()) return std::nullopt;
-                if (start == 0) {
-                    section.root = name;
-                } else {
-                    section.path.emplace_back(name);
-                }
-                if (slash == std::string_view::npos) break;
-                start = slash + 1;
-            }
-            section.insertAt = lines[index].contentEnd;
-            doc.sections_.push_back(std::move(section));
+            auto section = ParseSection(body);
+            if (!section) return std::nullopt;
+            section->insertAt = lines.ContentEnd(index);
+            doc.sections_.push_back(std::move(*section));
             continue;
         }
 
         if (body.front() != '"' && body.front() != '@') return std::nullopt;
         if (doc.sections_.empty()) return std::nullopt;
-        Entry entry;
-        entry.begin = lines[index].begin;
-        if (body.front() == '@') {
-            body.remove_prefix(1);
-        } else {
-            if (!TakeQuoted(body, entry.name)) return std::nullopt;
-        }
-        while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
-        if (body.empty() || body.front() != '=') return std::nullopt;
-        body.remove_prefix(1);
-        while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
-        entry.dataBegin = static_cast<size_t>(body.data() - t.data());
-
-        std::vector<uint8_t>& data = entry.value.data;
-        if (!body.empty() && body.front() == '"') {
-            if (!TakeQuoted(body, data) || !TrimBlanks(body).empty()) return std::nullopt;
-            entry.value.type = kRegSz;
-            data.push_back(0);
-        } else if (StartsWithIgnoringCase(body, "dword:")) {
-            body.remove_prefix(6);
-            const auto number = TakeHex(body, 8);
-            if (!number || !TrimBlanks(body).empty()) return std::nullopt;
-            entry.value.type = kRegDword;
-            for (int shift = 0; shift < 32; shift += 8) {
-                data.push_back(static_cast<uint8_t>(*number >> shift));
-            }
-        } else if (StartsWithIgnoringCase(body, "hex")) {
-            body.remove_prefix(3);
-            entry.value.type = kRegBinary;
-            if (!body.empty() && body.front() == '(') {
-                body.remove_prefix(1);
-                const auto type = TakeHex(body, 8);
-                if (!type || body.empty() || body.front() != ')') return std::nullopt;
-                body.remove_prefix(1);
-                entry.value.type = *type;
-            }
-            if (body.empty() || body.front() != ':') return std::nullopt;
-            body.remove_prefix(1);
-            // Comma-separated bytes; a backslash at the end of a line carries
-            // the list on to the next one.
-            bool expectByte = true;
-            for (;;) {
-                while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
-                if (body.empty()) break;
-                if (body.front() == '\\') {
-                    if (!TrimBlanks(body.substr(1)).empty() || index + 1 >= lines.size()) {
-                        return std::nullopt;
-                    }
-                    body = content(++index);
-                } else if (body.front() == ',') {
-                    if (expectByte) return std::nullopt;
-                    expectByte = true;
-                    body.remove_prefix(1);
-                } else {
-                    const auto byte = TakeHex(body, 2);
-                    if (!byte || !expectByte) return std::nullopt;
-                    data.push_back(static_cast<uint8_t>(*byte));
-                    expectByte = false;
-                }
-            }
-            // Version 5 gives text as UTF-16LE bytes; the store keeps UTF-8.
-            if (doc.unicode_ && (entry.value.type == kRegSz || entry.value.type == kRegExpandSz)) {
-                if (auto utf8 = Utf16LeToUtf8({reinterpret_cast<const char*>(data.data()), data.size()})) {
-                    data.assign(utf8->begin(), utf8->end());
-                }
-            }
-        } else {
-            return std::nullopt;
-        }
-        entry.end = lines[index].contentEnd;
-        doc.sections_.back().insertAt = entry.end;
-        doc.sections_.back().entries.push_back(std::move(entry));
+        auto entry = ParseEntry(body, lines, index, doc.unicode_);
+        if (!entry) return std::nullopt;
+        doc.sections_.back().insertAt = entry->end;
+        doc.sections_.back().entries.push_back(std::move(*entry));
     }
-    doc.crlf_ = lines[0].contentEnd < t.size() && t[lines[0].contentEnd] == '\r';
+    doc.crlf_ = lines.ContentEnd(0) < t.size() && t[lines.ContentEnd(0)] == '\r';
     return doc;
+}
+
+std::optional<Document::Section> Document::ParseSection(std::string_view body)
+{
+    const size_t close = body.rfind(']');
+    if (close == std::string_view::npos || !TrimBlanks(body.substr(close + 1)).empty()) {
+        return std::nullopt;
+    }
+    const std::string_view inner = body.substr(1, close - 1);
+    // "[-key]" deletes a key on import; a store has no use for it.
+    if (inner.empty() || inner.front() == '-') return std::nullopt;
+    Section section;
+    size_t start = 0;
+    for (;;) {
+        const size_t slash = inner.find('\\', start);
+        const std::string_view name = inner.substr(start, slash - start);
+        if (name.empty()) return std::nullopt;
+        if (start == 0) {
+            section.root = name;
+        } else {
+            section.path.emplace_back(name);
+        }
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return section;
+}
+
+std::optional<Document::Entry> Document::ParseEntry(std::string_view body, const Lines& lines,
+                                                    size_t& index, bool unicode)
+{
+    Entry entry;
+    entry.begin = lines.Begin(index);
+    if (body.front() == '@') {
+        body.remove_prefix(1);
+    } else {
+        if (!TakeQuoted(body, entry.name)) return std::nullopt;
+    }
+    while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
+    if (body.empty() || body.front() != '=') return std::nullopt;
+    body.remove_prefix(1);
+    while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
+    entry.dataBegin = static_cast<size_t>(body.data() - lines.text.data());
+
+    std::vector<uint8_t>& data = entry.value.data;
+    if (!body.empty() && body.front() == '"') {
+        if (!TakeQuoted(body, data) || !TrimBlanks(body).empty()) return std::nullopt;
+        entry.value.type = REG_SZ;
+        data.push_back(0);
+    } else if (StartsWithIgnoringCase(body, "dword:")) {
+        body.remove_prefix(6);
+        const auto number = TakeHex(body, 8);
+        if (!number || !TrimBlanks(body).empty()) return std::nullopt;
+        entry.value.type = REG_DWORD;
+        for (int shift = 0; shift < 32; shift += 8) {
+            data.push_back(static_cast<uint8_t>(*number >> shift));
+        }
+    } else if (StartsWithIgnoringCase(body, "hex")) {
+        body.remove_prefix(3);
+        entry.value.type = REG_BINARY;
+        if (!body.empty() && body.front() == '(') {
+            body.remove_prefix(1);
+            const auto type = TakeHex(body, 8);
+            if (!type || body.empty() || body.front() != ')') return std::nullopt;
+            body.remove_prefix(1);
+            entry.value.type = *type;
+        }
+        if (body.empty() || body.front() != ':') return std::nullopt;
+        body.remove_prefix(1);
+        if (!TakeHexList(body, lines, index, data)) return std::nullopt;
+        // Version 5 gives text as UTF-16LE bytes; the store keeps UTF-8.
+        if (unicode && (entry.value.type == REG_SZ || entry.value.type == REG_EXPAND_SZ)) {
+            if (auto utf8 = Utf16LeToUtf8({reinterpret_cast<const char*>(data.data()), data.size()})) {
+                data.assign(utf8->begin(), utf8->end());
+            }
+        }
+    } else {
+        return std::nullopt;
+    }
+    entry.end = lines.ContentEnd(index);
+    return entry;
+}
+
+bool Document::TakeHexList(std::string_view body, const Lines& lines, size_t& index,
+                           std::vector<uint8_t>& data)
+{
+    // Comma-separated bytes; a backslash at the end of a line carries the
+    // list on to the next one.
+    bool expectByte = true;
+    for (;;) {
+        while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
+        if (body.empty()) return true;
+        if (body.front() == '\\') {
+            if (!TrimBlanks(body.substr(1)).empty() || index + 1 >= lines.Count()) {
+                return false;
+            }
+            body = lines.Content(++index);
+        } else if (body.front() == ',') {
+            if (expectByte) return false;
+            expectByte = true;
+            body.remove_prefix(1);
+        } else {
+            const auto byte = TakeHex(body, 2);
+            if (!byte || !expectByte) return false;
+            data.push_back(static_cast<uint8_t>(*byte));
+            expectByte = false;
+        }
+    }
 }
 
 bool Document::IsOurs(const Section& section) const
 {
-    return EqualsIgnoringCase(section.root, kCurrentUser);
+    return SameText(section.root, kCurrentUser);
 }
 
 std::string Document::LineBreak() const { return crlf_ ? "\r\n" : "\n"; }
@@ -417,7 +381,7 @@ std::optional<registry::Value> Document::Find(const registry::KeyPath& key,
     for (const Section& section : sections_) {
         if (!IsOurs(section) || !PathsEqual(section.path, key)) continue;
         for (const Entry& entry : section.entries) {
-            if (EqualsIgnoringCase(entry.name, name)) found = entry.value;
+            if (SameText(entry.name, name)) found = entry.value;
         }
     }
     return found;
@@ -426,7 +390,7 @@ std::optional<registry::Value> Document::Find(const registry::KeyPath& key,
 bool Document::Replace(size_t begin, size_t end, std::string_view with)
 {
     // What a UTF-16 file cannot hold is not written into it.
-    if (utf16_ && !IsUtf8(with)) return false;
+    if (utf16_ && !IsValidUtf8(with)) return false;
     std::string edited = text_.substr(0, begin);
     edited += with;
     edited += std::string_view(text_).substr(end);
@@ -485,7 +449,7 @@ bool Document::SetString(const registry::KeyPath& key, std::string_view name,
     std::string data;
     if (HasLineBreakOrNul(text)) {
         // Version 5 files give such text as UTF-16LE.
-        if (unicode_ && !IsUtf8(text)) return false;
+        if (unicode_ && !IsValidUtf8(text)) return false;
         const std::string bytes = unicode_ ? Utf8ToUtf16Le(text) : std::string(text);
         data = "hex(1):";
         for (const char c : bytes) data += HexByte(static_cast<uint8_t>(c)) + ",";
@@ -503,7 +467,7 @@ bool Document::SetString(const registry::KeyPath& key, std::string_view name,
         if (!IsOurs(section) || !PathsEqual(section.path, key)) continue;
         lastSection = &section;
         for (const Entry& entry : section.entries) {
-            if (EqualsIgnoringCase(entry.name, name)) last = &entry;
+            if (SameText(entry.name, name)) last = &entry;
         }
     }
     if (last) {
@@ -523,7 +487,7 @@ bool Document::SetString(const registry::KeyPath& key, std::string_view name,
     std::vector<uint8_t> expected(text.begin(), text.end());
     expected.push_back(0);
     const auto readBack = edited ? Find(key, name) : std::nullopt;
-    if (!readBack || readBack->type != kRegSz || readBack->data != expected) {
+    if (!readBack || readBack->type != REG_SZ || readBack->data != expected) {
         if (text_ != before) {
             if (auto restored = ParseUtf8(before, utf16_)) *this = std::move(*restored);
         }

@@ -53,8 +53,19 @@ private:
         std::vector<Entry> entries;
     };
 
+    struct Lines;
+
     // `text` decoded from the file's bytes.
     static std::optional<Document> ParseUtf8(std::string text, bool utf16);
+    // Its parts, each given its line from the first non-blank on: a section
+    // "[root\key\...]" (its insertAt left to the caller), an entry
+    // `"name"=data` or `@=data` (a hex list may carry it on to further lines,
+    // and `index` then names its last), and the bytes of a hex list "01,02,\".
+    static std::optional<Section> ParseSection(std::string_view body);
+    static std::optional<Entry> ParseEntry(std::string_view body, const Lines& lines, size_t& index,
+                                           bool unicode);
+    static bool TakeHexList(std::string_view body, const Lines& lines, size_t& index,
+                            std::vector<uint8_t>& data);
     bool IsOurs(const Section& section) const;
     bool AppendSection(const registry::KeyPath& key);
     bool Replace(size_t begin, size_t end, std::string_view with);
