@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "FormReader.h"
+#include "Graphics.h"
 
 namespace {
 

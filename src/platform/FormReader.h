@@ -124,15 +124,8 @@ String FormErrorText(std::string_view source, int line, std::string_view message
 // "source:line: ..." on the first syntax error.
 FormObject ReadForm(std::string_view text, std::string_view sourceName);
 
-// The graphic in a `Picture.Data` value: a short string class name (a length
-// byte, then the characters), then for TJPEGImage, TBitmap and TIcon a 32-bit
-// little-endian byte count and the file's bytes. Raises Exception naming the
-// property when the class is unknown or the bytes do not add up.
-struct PictureData {
-    String className;
-    std::vector<uint8_t> bytes;
-};
-// A form's `Icon.Data` holds the ICO file's bytes alone: read it with AsBytes().
-PictureData DecodePictureData(const FormValue& value);
+// Whether `text` is a name as a layout writes one: a letter or '_', then
+// letters, digits and '_'.
+bool IsFormName(std::string_view text);
 
 }  // namespace platform

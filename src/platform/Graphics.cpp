@@ -576,15 +576,6 @@ ArgbImage platform::RenderRows(int32_t width, int32_t height,
     return image;
 }
 
-// --- TPicture ----------------------------------------------------------------
-
-void TPicture::SetGraphic(const TGraphic* graphic)
-{
-    graphic_ = graphic ? graphic->Clone() : nullptr;
-    if (OnChange)
-        OnChange();
-}
-
 // --- TIcon -------------------------------------------------------------------
 
 namespace {

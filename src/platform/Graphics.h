@@ -286,6 +286,18 @@ private:
 };
 
 namespace platform {
+// The graphic in a layout's `Picture.Data` value: a short string class name (a
+// length byte, then the characters), then for TJPEGImage, TBitmap and TIcon a
+// 32-bit little-endian byte count and the file's bytes. Raises Exception
+// naming the property when the class is unknown or the bytes do not add up.
+struct PictureData {
+    String className;  // as the layout names it
+    std::unique_ptr<TGraphic> (*newGraphic)() = nullptr;  // an empty one of that class
+    std::vector<uint8_t> bytes;
+};
+// A form's `Icon.Data` holds the ICO file's bytes alone: read it with AsBytes().
+PictureData DecodePictureData(const FormValue& value);
+
 // An image of `width` x `height` filled a row at a time by `renderRow`.
 ArgbImage RenderRows(int32_t width, int32_t height,
                      const std::function<void(int32_t y, uint32_t* out)>& renderRow);

@@ -111,25 +111,6 @@ bool TPen::SetLayoutProperty(const String& name, const FormValue& value)
     return true;
 }
 
-void TPicture::LoadFromLayoutData(std::span<const uint8_t> data)
-{
-    const platform::FormValue value(FormValue::Bytes(data.begin(), data.end()), "Picture.Data");
-    const platform::PictureData picture = platform::DecodePictureData(value);
-    std::unique_ptr<TGraphic> graphic;
-    if (picture.className == "TJPEGImage")
-        graphic = std::make_unique<TJPEGImage>();
-    else if (picture.className == "TBitmap")
-        graphic = std::make_unique<TBitmap>();
-    else if (picture.className == "TIcon")
-        graphic = std::make_unique<TIcon>();
-    else
-        throw Exception("Picture.Data: unknown graphic class '" + picture.className + "'");
-    graphic->LoadFromData(picture.bytes);
-    graphic_ = std::move(graphic);
-    if (OnChange)
-        OnChange();
-}
-
 bool TControl::SetLayoutProperty(const String& name, const FormValue& value)
 {
     String rest;

@@ -2,6 +2,7 @@
 // back with the layout reader: a layout like the saver window's, with picture
 // files put into it.
 #include "FormReader.h"
+#include "Graphics.h"
 
 #include <gtest/gtest.h>
 

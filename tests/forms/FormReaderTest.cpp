@@ -1,4 +1,5 @@
 #include "FormReader.h"
+#include "Graphics.h"
 
 #include <gtest/gtest.h>
 
