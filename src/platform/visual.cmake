@@ -9,7 +9,12 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Forms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormLayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphicsCanvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphicsColors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphicsFonts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphicsIcons.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GraphicsPictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphicsPixels.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Jpeg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LabelText.cpp
@@ -25,5 +30,7 @@ target_sources(nocta_platform PRIVATE
 # the vector units: the default optimisation leaves most of them scalar.
 set_source_files_properties(
   ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphicsCanvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GraphicsColors.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Jpeg.cpp
   PROPERTIES COMPILE_OPTIONS "$<$<NOT:$<CONFIG:Debug>>:-O3>")
