@@ -8,7 +8,6 @@
 #include "ExtCtrls.h"
 #include "FormReader.h"
 #include "Forms.h"
-#include "Jpeg.h"
 #include "StdCtrls.h"
 
 using platform::FormValue;
