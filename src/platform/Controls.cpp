@@ -31,6 +31,7 @@ TControl::TControl(TComponent* Owner,
 
 TControl::~TControl()
 {
+    *alive_ = false;
     if (parent_)
         parent_->RemoveControl(this);
 }
@@ -207,6 +208,29 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_
 void TControl::MouseMove(TShiftState shift, int32_t x, int32_t y)
 {
     platform::Fire(OnMouseMove, this, shift, x, y);
+}
+
+void TControl::MouseButtonDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+{
+    if (button == TMouseButton::mbLeft)
+        clickPending_ = true;
+    MouseDown(button, shift, x, y);
+}
+
+void TControl::MouseButtonUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
+{
+    // A click is a left press and its release inside the control, in this
+    // order: OnMouseUp, then the click, unless OnMouseUp destroyed the control.
+    const bool click = button == TMouseButton::mbLeft && std::exchange(clickPending_, false);
+    const std::shared_ptr<bool> alive = alive_;
+    MouseUp(button, shift, x, y);
+    if (click && *alive && x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight())
+        Click();
+}
+
+void TControl::MouseCaptureLost()
+{
+    clickPending_ = false;
 }
 
 // --- TWinControl ---------------------------------------------------------------

@@ -102,7 +102,23 @@ public:
 
     platform::ControlPeer* Peer() const { return peer_.get(); }
 
-    // Called by the backend when input reaches the control.
+    // The area inside the control's border, where its input lands and its
+    // children lie: all of it but a form's frame.
+    virtual int32_t ClientWidth() const { return Width(); }
+    virtual int32_t ClientHeight() const { return Height(); }
+
+    // The backend's report of a button of the pointer going down or up on
+    // the control, at (x, y) in its client area: MouseDown and MouseUp, and
+    // after MouseUp a click where a left press is released inside the client
+    // area. The backend sends a release to the control the press went to.
+    void MouseButtonDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    void MouseButtonUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+    // The toolkit took the pointer away between a press and its release (a
+    // window of its own grabbed it): the release, if it comes, makes no click.
+    void MouseCaptureLost();
+
+    // What input does to the control: the events it raises, which a control
+    // of its own kind may add to.
     virtual void Click();
     virtual void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
@@ -144,6 +160,11 @@ private:
     TPoint DeferredSize() const;
 
     uint8_t deferred_ = 0;
+    // A left press went down on the control and its release has not come.
+    bool clickPending_ = false;
+    // False once the control is destroyed: a handler of its input may
+    // destroy it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     TWinControl* parent_ = nullptr;
     int32_t left_ = 0;
     int32_t top_ = 0;
@@ -178,9 +199,6 @@ public:
     // The window handle: names the control to the window services (the
     // system's window where the backend has one).
     HWND Handle() const;
-
-    virtual int32_t ClientWidth() const { return Width(); }
-    virtual int32_t ClientHeight() const { return Height(); }
 
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 

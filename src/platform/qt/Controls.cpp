@@ -189,10 +189,9 @@ void ControlWidget::mousePressEvent(QMouseEvent* event)
     const auto button = ButtonOf(event->button());
     if (!button)
         return;
-    if (*button == TMouseButton::mbLeft)
-        leftPressed_ = true;
     const QPoint p = event->position().toPoint();
-    control_.MouseDown(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
+    control_.MouseButtonDown(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
+                             p.y());
 }
 
 void ControlWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -201,15 +200,10 @@ void ControlWidget::mouseReleaseEvent(QMouseEvent* event)
     const auto button = ButtonOf(event->button());
     if (!button)
         return;
+    // Qt sends the release to the widget the press went to.
     const QPoint p = event->position().toPoint();
-    // The widget may be gone once a handler has run: keep what is needed.
-    QPointer<ControlWidget> self(this);
-    control_.MouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(), p.y());
-    if (self && *button == TMouseButton::mbLeft && leftPressed_) {
-        leftPressed_ = false;
-        if (rect().contains(p))
-            control_.Click();
-    }
+    control_.MouseButtonUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
+                           p.y());
 }
 
 void ControlWidget::mouseMoveEvent(QMouseEvent* event)

@@ -55,7 +55,6 @@ protected:
 
 private:
     TControl& control_;
-    bool leftPressed_ = false;
     bool windowless_ = false;
     bool drawn_ = true;
 };

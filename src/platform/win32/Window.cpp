@@ -389,8 +389,6 @@ void WindowPeer::Mouse(UINT message, WPARAM, LPARAM lParam)
     default:
         break;
     }
-    // The window may be gone once a handler has run.
-    HWND self = window_;
     switch (message) {
     case WM_MOUSEMOVE:
         target->MouseMove(ShiftState(), local.x, local.y);
@@ -403,22 +401,15 @@ void WindowPeer::Mouse(UINT message, WPARAM, LPARAM lParam)
             pressed_ = target;
             SetCapture(window_);
         }
-        if (button == TMouseButton::mbLeft) leftPressed_ = true;
-        target->MouseDown(button, ShiftState(), local.x, local.y);
+        target->MouseButtonDown(button, ShiftState(), local.x, local.y);
         return;
-    default: {
-        const bool click = button == TMouseButton::mbLeft && leftPressed_;
-        if (button == TMouseButton::mbLeft) leftPressed_ = false;
+    default:
         if ((ShiftState() & (ssLeft | ssRight | ssMiddle)) == 0) {
             pressed_ = nullptr;
             ReleaseCapture();
         }
-        target->MouseUp(button, ShiftState(), local.x, local.y);
-        if (!IsWindow(self) || !click) return;
-        const RECT inside{0, 0, target->Width(), target->Height()};
-        if (PtInRect(&inside, local)) target->Click();
+        target->MouseButtonUp(button, ShiftState(), local.x, local.y);
         return;
-    }
     }
 }
 
@@ -519,8 +510,8 @@ bool WindowPeer::Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
         Mouse(message, wParam, lParam);
         return true;
     case WM_CAPTURECHANGED:
+        if (pressed_) pressed_->MouseCaptureLost();
         pressed_ = nullptr;
-        leftPressed_ = false;
         return true;
     default:
         return false;

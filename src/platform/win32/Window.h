@@ -147,7 +147,6 @@ private:
     bool systemControl_;
     WNDPROC systemProcedure_ = nullptr;
     TControl* pressed_ = nullptr;  // the control a button went down on
-    bool leftPressed_ = false;
 
     friend LRESULT CALLBACK ControlProcedure(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK SystemControlProcedure(HWND, UINT, WPARAM, LPARAM);
