@@ -74,6 +74,9 @@ public:
     // Whether Tab reaches it (a click always focuses it).
     virtual void SetTabStop(bool tabStop) = 0;
     virtual void SetFocus() = 0;
+    // Tab (forward) or Shift+Tab moves the focus here, where the toolkit
+    // shows a focus the keyboard moved otherwise.
+    virtual void SetFocusFromTab(bool /*forward*/) { SetFocus(); }
     virtual bool HasFocus() const = 0;
     // Tab moves the focus from this control to `next`.
     virtual void SetTabOrder(ControlPeer& next) = 0;
@@ -177,6 +180,11 @@ POINT CursorPos();
 // Shows the blank cursor over the program's windows, or their own again.
 // False, with nothing changed, before the toolkit has started.
 bool SetCursorBlank(bool blank);
+
+// The control of the form that has the keyboard's focus (the form itself
+// when its window has it and none of its controls does), or null when the
+// focus is in no window of the form's.
+const TControl* FocusedControl(const TForm& form);
 
 // Whether the form's window is inside a host's window, where the host stacks
 // the windows and ours only fills it.

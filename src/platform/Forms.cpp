@@ -397,6 +397,41 @@ TControl* DialogKeyTarget(const TForm& form, const TControl* focused, WORD key)
     }
 }
 
+bool DispatchKey(TForm& form, WORD key, TShiftState shift, bool down)
+{
+    const auto toForm = [&] {
+        if (down)
+            form.KeyDown(key, shift);
+        else
+            form.KeyUp(key, shift);
+    };
+    // 1. With KeyPreview the form sees every key first.
+    if (form.KeyPreview())
+        toForm();
+    // 2. Tab and the dialog keys act on the press, and their release is used
+    // up with them. What has the focus is asked after the form's handlers,
+    // which may move it.
+    const TControl* focused = backend::FocusedControl(form);
+    if (key == VK_TAB && (shift & (ssAlt | ssCtrl)) == 0) {
+        const bool forward = (shift & ssShift) == 0;
+        if (down)
+            if (TWinControl* next = NextTabStop(form, focused, forward); next && next->Peer())
+                next->Peer()->SetFocusFromTab(forward);
+        return true;
+    }
+    const bool plain = (shift & (ssShift | ssAlt | ssCtrl)) == 0;
+    if (plain && (key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE))
+        if (TControl* pressed = DialogKeyTarget(form, focused, key)) {
+            if (down)
+                pressed->Click();
+            return true;
+        }
+    // 3. Without KeyPreview the form sees what the dialog keys left.
+    if (!form.KeyPreview())
+        toForm();
+    return false;
+}
+
 ScrollLayout LayOutScrolling(const TForm& form, int32_t width, int32_t height, int32_t barExtent)
 {
     // The extent counts visible controls only, from the client area's corner:

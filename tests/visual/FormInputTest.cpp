@@ -1,6 +1,6 @@
 // What a form makes of the user's keys and clicks: the virtual keys its
-// handlers get, the dialog keys that press buttons, and clicks on a radio
-// group.
+// handlers get, the dialog keys that press buttons and where the keys go, what
+// makes a click, and clicks on a radio group.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -93,6 +93,93 @@ TEST_F(FormInputTest, TheKeypadsEnterPressesTheDefaultButtonAsEnterDoes)
     platform::testing::KeypadKeyPress(form, platform::testing::kKeyReturn);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(keys, 0) << "a key that pressed a button is not the form's";
+}
+
+TEST_F(FormInputTest, TabAndTheDialogKeysActOnThePressAndTheirReleaseIsNoOnesElse)
+{
+    TForm& form = MakeForm();
+    auto* button = new TButton(&form);
+    button->SetParent(&form);
+    button->SetBounds(10, 10, 80, 24);
+    button->SetDefault(true);
+    button->SetTabStop(false);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    std::vector<WORD> down;
+    std::vector<WORD> up;
+    form.OnKeyDown = [&](TObject*, WORD& key, TShiftState) { down.push_back(key); };
+    form.OnKeyUp = [&](TObject*, WORD& key, TShiftState) { up.push_back(key); };
+    form.Show();
+    using platform::testing::kKeyA;
+    using platform::testing::kKeyReturn;
+    using platform::testing::kKeyTab;
+    for (const bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "key preview" : "no key preview");
+        form.SetKeyPreview(preview);
+        down.clear();
+        up.clear();
+        clicks = 0;
+        for (const WORD key : {kKeyReturn, kKeyTab, kKeyA}) {
+            platform::testing::KeyPress(form, key);
+            platform::testing::KeyRelease(form, key);
+        }
+        EXPECT_EQ(clicks, 1) << "Enter presses the default button once, on the press";
+        // The form sees every key first with KeyPreview, and otherwise only
+        // those that neither move the focus nor press a button.
+        const std::vector<WORD> seen =
+            preview ? std::vector<WORD>{kKeyReturn, kKeyTab, kKeyA} : std::vector<WORD>{kKeyA};
+        EXPECT_EQ(down, seen);
+        EXPECT_EQ(up, seen);
+    }
+}
+
+TEST_F(FormInputTest, AClickIsALeftPressAndItsReleaseInsideTheControl)
+{
+    struct Case {
+        const char* what;
+        int pressX, pressY;
+        TMouseButton button;
+        int releaseX, releaseY;
+        int panelClicks;
+        int formClicks;
+    };
+    // The panel covers (20, 20) to (120, 70) of the client area.
+    const Case cases[] = {
+        {"a left press and its release on the control", 30, 30, TMouseButton::mbLeft, 110, 60, 1, 0},
+        {"released beside it", 30, 30, TMouseButton::mbLeft, 200, 120, 0, 0},
+        {"released just past its corner", 30, 30, TMouseButton::mbLeft, 120, 70, 0, 0},
+        {"the right button", 30, 30, TMouseButton::mbRight, 30, 30, 0, 0},
+        {"the middle button", 30, 30, TMouseButton::mbMiddle, 30, 30, 0, 0},
+        {"pressed beside it, released on it: the form's", 200, 120, TMouseButton::mbLeft, 30, 30, 0, 1},
+    };
+    TForm& form = MakeForm();
+    auto* panel = new TPanel(&form);
+    panel->SetParent(&form);
+    panel->SetBounds(20, 20, 100, 50);
+    int panelClicks = 0;
+    int formClicks = 0;
+    panel->OnClick = [&](TObject*) { ++panelClicks; };
+    form.OnClick = [&](TObject*) { ++formClicks; };
+    form.Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panelClicks = formClicks = 0;
+        platform::testing::MousePress(form, c.pressX, c.pressY, c.button);
+        platform::testing::MouseRelease(form, c.releaseX, c.releaseY, c.button);
+        EXPECT_EQ(panelClicks, c.panelClicks);
+        EXPECT_EQ(formClicks, c.formClicks);
+    }
+    // A left press whose release is another button's makes no click either,
+    // nor does that release once the left one comes without a press.
+    panelClicks = 0;
+    platform::testing::MousePress(form, 30, 30, TMouseButton::mbLeft);
+    platform::testing::MousePress(form, 30, 30, TMouseButton::mbRight);
+    platform::testing::MouseRelease(form, 30, 30, TMouseButton::mbRight);
+    EXPECT_EQ(panelClicks, 0);
+    platform::testing::MouseRelease(form, 30, 30, TMouseButton::mbLeft);
+    EXPECT_EQ(panelClicks, 1) << "the left release ends the left press's click";
+    platform::testing::MouseRelease(form, 30, 30, TMouseButton::mbLeft);
+    EXPECT_EQ(panelClicks, 1) << "a release without a press is no click";
 }
 
 TEST_F(FormInputTest, ARadioGroupRaisesOnClickForItsItemsNotForItsCaption)

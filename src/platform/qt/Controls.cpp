@@ -80,6 +80,13 @@ void QtPeer::SetFocus()
         widget->setFocus(Qt::OtherFocusReason);
 }
 
+void QtPeer::SetFocusFromTab(bool forward)
+{
+    // A focus the keyboard moved is one the style draws.
+    if (widget)
+        widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 bool QtPeer::HasFocus() const
 {
     return widget && widget->hasFocus();

@@ -28,8 +28,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Enter, Esc and Space as a dialog answers them; true when handled.
-    bool DialogKey(int qtKey);
     // The outer frame as the window manager drew it, once it has.
     void FollowFrame();
 

@@ -187,44 +187,20 @@ bool FormWidget::focusNextPrevChild(bool next)
 {
     const auto* focused = dynamic_cast<const ControlWidget*>(QApplication::focusWidget());
     TWinControl* target = NextTabStop(form_, focused ? &focused->Control() : nullptr, next);
-    QWidget* widget = WidgetOf(target);
-    if (!widget)
+    if (!WidgetOf(target))
         return false;
-    widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
-}
-
-bool FormWidget::DialogKey(int qtKey)
-{
-    auto* focused = dynamic_cast<ControlWidget*>(QApplication::focusWidget());
-    const TControl* focusedControl =
-        focused && focused->window() == this ? &focused->Control() : nullptr;
-    TControl* pressed = DialogKeyTarget(form_, focusedControl, VirtualKeyOf(qtKey));
-    if (!pressed)
-        return false;
-    pressed->Click();
+    target->Peer()->SetFocusFromTab(next);
     return true;
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event)
 {
-    // The keypad's Enter comes with the keypad modifier, and is Enter all the same.
-    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && DialogKey(event->key())) {
-        event->accept();
-        return;
-    }
-    if (!form_.KeyPreview())
-        form_.KeyDown(VirtualKeyOf(event->key()),
-                      ShiftStateOf(event->modifiers(), QGuiApplication::mouseButtons()));
+    // The form has had the key (in eventFilter); it goes no further.
     event->accept();
 }
 
 void FormWidget::keyReleaseEvent(QKeyEvent* event)
 {
-    // A key held down repeats as release-press pairs; only the real release counts.
-    if (!event->isAutoRepeat() && !form_.KeyPreview())
-        form_.KeyUp(VirtualKeyOf(event->key()),
-                    ShiftStateOf(event->modifiers(), QGuiApplication::mouseButtons()));
     event->accept();
 }
 
@@ -258,10 +234,9 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
             form_.ControlFocused(widget->Control());
         return false;
     }
-    // KeyPreview: the form sees every key of its window before the control
-    // that has the focus does.
-    if (!form_.KeyPreview() ||
-        (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+    // Every key of the window is the form's to route before the control
+    // that has the focus sees it.
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
     if (!target || target->window() != this)
@@ -270,12 +245,13 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
     if (target != (focusWidget() ? focusWidget() : this))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const TShiftState shift = ShiftStateOf(key->modifiers(), QGuiApplication::mouseButtons());
-    if (event->type() == QEvent::KeyPress)
-        form_.KeyDown(VirtualKeyOf(key->key()), shift);
-    else if (!key->isAutoRepeat())
-        form_.KeyUp(VirtualKeyOf(key->key()), shift);
-    return false;
+    const bool press = event->type() == QEvent::KeyPress;
+    // A held key repeats as release-press pairs; only the real release counts.
+    if (!press && key->isAutoRepeat())
+        return false;
+    // ShiftStateOf leaves the keypad modifier out: the keypad's Enter is Enter.
+    return DispatchKey(form_, VirtualKeyOf(key->key()),
+                       ShiftStateOf(key->modifiers(), QGuiApplication::mouseButtons()), press);
 }
 
 void FormWidget::closeEvent(QCloseEvent* event)
@@ -294,6 +270,12 @@ namespace platform::backend {
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeFormPeer(TForm& form)
 {
     return MakePeer(new FormWidget(form));
+}
+
+const TControl* FocusedControl(const TForm& form)
+{
+    const auto* focused = dynamic_cast<const ControlWidget*>(QApplication::focusWidget());
+    return focused && focused->window() == WidgetOf(&form) ? &focused->Control() : nullptr;
 }
 
 void ReleaseFormWindow(TForm& form)

@@ -75,6 +75,7 @@ public:
     void Invalidate() override;
     void SetTabStop(bool tabStop) override;
     void SetFocus() override;
+    void SetFocusFromTab(bool forward) override;
     bool HasFocus() const override;
     void SetTabOrder(ControlPeer& next) override;
 

@@ -531,13 +531,6 @@ TForm* FormOfWindow(HWND window)
     return nullptr;
 }
 
-const TControl* FocusedControl(const TForm& form)
-{
-    WindowPeer* peer = WindowPeerOf(GetFocus());
-    if (!peer || FormOfWindow(GetFocus()) != &form) return nullptr;
-    return &peer->Control();
-}
-
 }  // namespace
 
 bool PreTranslate(const MSG& message)
@@ -546,33 +539,7 @@ bool PreTranslate(const MSG& message)
     const bool up = message.message == WM_KEYUP || message.message == WM_SYSKEYUP;
     if (!down && !up) return false;
     TForm* form = FormOfWindow(message.hwnd);
-    if (!form) return false;
-    const auto key = WORD(message.wParam);
-    const TShiftState shift = ShiftState();
-    if (form->KeyPreview()) {
-        if (down) form->KeyDown(key, shift);
-        else form->KeyUp(key, shift);
-    }
-    // Tab, Enter, Esc and Space as a dialog answers them, on the press alone.
-    const TControl* focused = FocusedControl(*form);
-    const bool plain = (shift & (ssShift | ssAlt | ssCtrl)) == 0;
-    if (key == VK_TAB && (shift & (ssAlt | ssCtrl)) == 0) {
-        if (down)
-            if (TWinControl* next = NextTabStop(*form, focused, (shift & ssShift) == 0))
-                next->SetFocus();
-        return true;
-    }
-    if (plain && (key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE)) {
-        if (TControl* pressed = DialogKeyTarget(*form, focused, key)) {
-            if (down) pressed->Click();
-            return true;
-        }
-    }
-    if (!form->KeyPreview()) {
-        if (down) form->KeyDown(key, shift);
-        else form->KeyUp(key, shift);
-    }
-    return false;
+    return form && DispatchKey(*form, WORD(message.wParam), ShiftState(), down);
 }
 
 void Dispatch(MSG& message)
@@ -604,3 +571,15 @@ void DispatchPending()
 }
 
 }  // namespace platform::win32
+
+namespace platform::backend {
+
+const TControl* FocusedControl(const TForm& form)
+{
+    using namespace platform::win32;
+    WindowPeer* peer = WindowPeerOf(GetFocus());
+    if (!peer || FormOfWindow(GetFocus()) != &form) return nullptr;
+    return &peer->Control();
+}
+
+}  // namespace platform::backend
