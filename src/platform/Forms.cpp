@@ -131,6 +131,17 @@ void TForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
     ClientResized(clientWidth, clientHeight);
 }
 
+void TForm::FrameMoved(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    const TControl* self = this;
+    if (followingFrame_ || (self->Left() == left && self->Top() == top &&
+                            self->Width() == width && self->Height() == height))
+        return;
+    followingFrame_ = true;
+    SetBounds(left, top, width, height);
+    followingFrame_ = false;
+}
+
 int32_t TForm::ClientWidth() const
 {
     return clientWidth_;

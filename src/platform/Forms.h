@@ -127,6 +127,9 @@ public:
     // The window's client area has this size now (the window manager, full
     // screen, a host's window).
     void ClientResized(int32_t width, int32_t height);
+    // The window's outer frame lies here now on the platform's screen, where
+    // the window manager or the user put it: the bounds follow it.
+    void FrameMoved(int32_t left, int32_t top, int32_t width, int32_t height);
     // A control of the form took the focus: scrolled into view.
     void ControlFocused(TControl& control);
     // The sizes its controls put off (TControl::DeferSize), worked out: before
@@ -166,6 +169,9 @@ private:
     TFormStyle formStyle_ = fsNormal;
     TIcon icon_;
     bool modal_ = false;
+    // Setting the bounds to the frame's: the frames its window reports
+    // meanwhile are the form's own doing.
+    bool followingFrame_ = false;
     // The client area as the window has it, the scroll bars laid out over it
     // and the scroll position.
     int32_t clientWidth_ = 0;

@@ -175,12 +175,8 @@ void FormWidget::FollowFrame()
     RememberFrame(form_, QMargins(client.left() - outer.left(), client.top() - outer.top(),
                                   outer.right() - client.right(),
                                   outer.bottom() - client.bottom()));
-    // The bounds are the frame's, on the platform's screen.
     const QRect frame = FromDesktop(outer);
-    const TControl& control = form_;
-    if (control.Left() != frame.left() || control.Top() != frame.top() ||
-        control.Width() != frame.width() || control.Height() != frame.height())
-        form_.SetBounds(frame.left(), frame.top(), frame.width(), frame.height());
+    form_.FrameMoved(frame.left(), frame.top(), frame.width(), frame.height());
 }
 
 bool FormWidget::focusNextPrevChild(bool next)

@@ -115,20 +115,13 @@ public:
     }
 
 private:
-    // The bounds are the outer frame, wherever the user or the system put it.
+    // A window in a host's has no frame of its own to follow.
     void FollowFrame()
     {
-        if (following_ || (GetWindowLongPtrW(window_, GWL_STYLE) & WS_CHILD)) return;
+        if (GetWindowLongPtrW(window_, GWL_STYLE) & WS_CHILD) return;
         RECT outer{};
         GetWindowRect(window_, &outer);
-        const TControl& control = form_;
-        if (control.Left() == outer.left && control.Top() == outer.top &&
-            control.Width() == outer.right - outer.left &&
-            control.Height() == outer.bottom - outer.top)
-            return;
-        following_ = true;
-        form_.SetBounds(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
-        following_ = false;
+        form_.FrameMoved(outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
     }
 
     void Scroll(HWND bar, WORD request)
@@ -165,7 +158,6 @@ private:
     TForm& form_;
     HWND horizontal_ = nullptr;
     HWND vertical_ = nullptr;
-    bool following_ = false;
 };
 
 FormPeer* FormPeerOf(const TForm& form)
