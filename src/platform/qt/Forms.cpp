@@ -121,13 +121,13 @@ void FormWidget::ShowScrollBars(const ScrollLayout& layout, TPoint position)
     const QSignalBlocker blockV(vbar_);
     hbar_->setRange(0, layout.rangeX);
     hbar_->setPageStep(std::max(1, layout.viewWidth));
-    hbar_->setSingleStep(8);
+    hbar_->setSingleStep(kScrollLineStep);
     hbar_->setGeometry(0, height() - extent, layout.viewWidth, extent);
     hbar_->setValue(position.X);
     hbar_->setVisible(layout.horizontal);
     vbar_->setRange(0, layout.rangeY);
     vbar_->setPageStep(std::max(1, layout.viewHeight));
-    vbar_->setSingleStep(8);
+    vbar_->setSingleStep(kScrollLineStep);
     vbar_->setGeometry(width() - extent, 0, extent, layout.viewHeight);
     vbar_->setValue(position.Y);
     vbar_->setVisible(layout.vertical);

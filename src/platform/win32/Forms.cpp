@@ -3,6 +3,7 @@
 // (where the form lays them out), or a child of a screen-saver host's window.
 #include <algorithm>
 
+#include "FormRules.h"
 #include "Termination.h"
 #include "Text.h"
 #include "Window.h"
@@ -133,10 +134,10 @@ private:
         int at = info.nPos;
         switch (request) {
         case SB_LINEUP:
-            at -= 8;
+            at -= kScrollLineStep;
             break;
         case SB_LINEDOWN:
-            at += 8;
+            at += kScrollLineStep;
             break;
         case SB_PAGEUP:
             at -= int(info.nPage);
