@@ -133,6 +133,35 @@ std::unique_ptr<TimerPeer> MakeTimerPeer(std::function<void()> elapsed);
 
 // --- the widgets of the controls -------------------------------------------
 
+namespace platform {
+
+// Where a control paints itself: the backend's drawing surface for one
+// repaint, in the control's client coordinates (0, 0 at its top left). The
+// controls' Paint says what to draw; a canvas only draws it, whole pixels,
+// right and bottom edges exclusive as in a TRect.
+class ControlCanvas {
+public:
+    virtual ~ControlCanvas() = default;
+    virtual void Fill(const TRect& rect, TColor color) = 0;
+    // A one-pixel outline along the inside of `rect`.
+    virtual void Frame(const TRect& rect, TColor color) = 0;
+    // A one-pixel 3-D edge along the inside of `rect`: `topLeft` across the
+    // top and down the left, then `bottomRight` across the bottom and down the
+    // right, over the corners they share.
+    virtual void Edge3D(const TRect& rect, TColor topLeft, TColor bottomRight) = 0;
+    // The width of one line of text in `font`, and the font's line height.
+    virtual TPoint TextExtent(const TFont& font, const String& text) = 0;
+    // One line of text centred vertically in `rect`: from its left edge, or
+    // centred across it.
+    enum class Align { Left, Center };
+    virtual void Text(const TRect& rect, const TFont& font, TColor color, const String& text,
+                      Align align) = 0;
+    // The colour the system gives the text of a disabled control.
+    virtual TColor GrayText() const = 0;
+};
+
+}  // namespace platform
+
 class TShape;
 class TPanel;
 class TLabel;
@@ -143,11 +172,11 @@ class TRadioGroup;
 namespace platform::backend {
 
 // The peer that shows the control, painted from the state the control keeps
-// (a shape's pen and brush, a panel's bevels and caption, a label's caption
-// laid out by LayOutLabelText, an image's rendered picture, a group's frame
-// and caption, a radio group's items where ItemHeight puts them, a button's
-// caption and state in the style's look). The control is still being built:
-// the peer may keep it, but reads it only once it is called.
+// (a shape, a panel and a group box as their Paint draws them on a
+// ControlCanvas, a label's caption laid out by LayOutLabelText, an image's
+// rendered picture, a radio group's items where ItemHeight puts them, a
+// button's caption and state in the style's look). The control is still
+// being built: the peer may keep it, but reads it only once it is called.
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeShapePeer(TShape& shape);
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePanelPeer(TPanel& panel);
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label);

@@ -81,6 +81,22 @@ void TShape::SetBrushColor(TColor color)
     Invalidate();
 }
 
+void TShape::Paint(platform::ControlCanvas& canvas)
+{
+    // The pen is drawn inside the bounds, as wide as it is set, and the brush
+    // fills what the pen leaves.
+    const int32_t pen = std::max(0, pen_.Width());
+    const TRect bounds = Rect(0, 0, Width(), Height());
+    if (pen == 0) {
+        canvas.Fill(bounds, brushColor_);
+        return;
+    }
+    canvas.Fill(bounds, pen_.Color());
+    const TRect inner = Rect(pen, pen, bounds.Right - pen, bounds.Bottom - pen);
+    if (inner.Width() > 0 && inner.Height() > 0)
+        canvas.Fill(inner, brushColor_);
+}
+
 // --- TPanel --------------------------------------------------------------------
 
 TPanel::TPanel(TComponent* Owner) : TWinControl(Owner, platform::backend::MakePanelPeer(*this)) {}
@@ -95,6 +111,32 @@ void TPanel::SetBevelInner(TPanelBevel bevel)
 {
     bevelInner_ = bevel;
     Invalidate();
+}
+
+namespace {
+
+// One pixel of bevel around `rect`: light above and left when raised, dark
+// there when lowered. Returns the rectangle inside it.
+TRect DrawBevel(platform::ControlCanvas& canvas, const TRect& rect, TPanelBevel bevel)
+{
+    if (bevel == bvNone || rect.Width() < 2 || rect.Height() < 2)
+        return rect;
+    const TColor light = clWhite;
+    const TColor dark = clGray;
+    canvas.Edge3D(rect, bevel == bvRaised ? light : dark, bevel == bvRaised ? dark : light);
+    return Rect(rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1);
+}
+
+}  // namespace
+
+void TPanel::Paint(platform::ControlCanvas& canvas)
+{
+    TRect inside = Rect(0, 0, Width(), Height());
+    canvas.Fill(inside, Color());
+    inside = DrawBevel(canvas, inside, bevelOuter_);
+    inside = DrawBevel(canvas, inside, bevelInner_);
+    if (!Caption().empty())
+        canvas.Text(inside, *Font(), Font()->Color(), Caption(), platform::ControlCanvas::Align::Center);
 }
 
 // --- TRadioGroup ---------------------------------------------------------------

@@ -91,6 +91,8 @@ public:
     TColor BrushColor() const { return brushColor_; }
     void SetBrushColor(TColor color);
 
+    void Paint(platform::ControlCanvas& canvas);
+
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 
 private:
@@ -111,6 +113,8 @@ public:
     void SetBevelOuter(TPanelBevel bevel);
     TPanelBevel BevelInner() const { return bevelInner_; }
     void SetBevelInner(TPanelBevel bevel);
+
+    void Paint(platform::ControlCanvas& canvas);
 
     bool SetLayoutProperty(const String& name, const platform::FormValue& value) override;
 

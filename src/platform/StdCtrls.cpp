@@ -89,6 +89,25 @@ TGroupBox::TGroupBox(TComponent* Owner,
 {
 }
 
+void TGroupBox::Paint(platform::ControlCanvas& canvas)
+{
+    const TRect client = Rect(0, 0, Width(), Height());
+    canvas.Fill(client, Color());
+    const TPoint caption = canvas.TextExtent(*Font(), Caption());
+    // The frame runs through the middle of the caption's line: an etched
+    // line, dark, with a light line inside and below it.
+    const int32_t top = caption.Y / 2;
+    canvas.Frame(Rect(0, top, client.Right - 1, client.Bottom - 1), clGray);
+    canvas.Frame(Rect(1, top + 1, client.Right, client.Bottom), clWhite);
+    if (Caption().empty())
+        return;
+    const TRect textRect = Rect(8, 0, 8 + caption.X + 2, caption.Y);
+    canvas.Fill(textRect, Color());
+    canvas.Text(Rect(textRect.Left + 1, textRect.Top, textRect.Right, textRect.Bottom), *Font(),
+                Enabled() ? Font()->Color() : canvas.GrayText(), Caption(),
+                platform::ControlCanvas::Align::Left);
+}
+
 // --- TButtonControl --------------------------------------------------------------
 
 TButtonControl::TButtonControl(TComponent* Owner, Look look)

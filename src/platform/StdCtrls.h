@@ -3,6 +3,10 @@
 
 #include "Controls.h"
 
+namespace platform {
+class ControlCanvas;
+}  // namespace platform
+
 enum class TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // Plain text, one line per LF, tabs expanded to the standard tab stops (eight
@@ -41,6 +45,10 @@ private:
 class TGroupBox : public TWinControl {
 public:
     explicit TGroupBox(TComponent* Owner);
+
+    // Its colour, an etched frame through the middle of the caption's line,
+    // and the caption at x = 8 on its own colour (grey while disabled).
+    void Paint(platform::ControlCanvas& canvas);
 
 protected:
     // A kind of group box whose peer shows more than the frame.

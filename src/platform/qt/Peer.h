@@ -28,6 +28,22 @@ QFont QFontOf(const TFont& font);
 ArgbImage ArgbOf(const QImage& image);
 QImage QImageOf(const ArgbImage& image);
 
+// A control's canvas over the painter of its widget's repaint.
+class PainterCanvas final : public ControlCanvas {
+public:
+    explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
+    void Fill(const TRect& rect, TColor color) override;
+    void Frame(const TRect& rect, TColor color) override;
+    void Edge3D(const TRect& rect, TColor topLeft, TColor bottomRight) override;
+    TPoint TextExtent(const TFont& font, const String& text) override;
+    void Text(const TRect& rect, const TFont& font, TColor color, const String& text,
+              Align align) override;
+    TColor GrayText() const override;
+
+private:
+    QPainter& painter_;
+};
+
 // The widget behind every control. It takes every pointer event that reaches
 // it, so input over a control never falls through to the form beneath.
 class ControlWidget : public QWidget {

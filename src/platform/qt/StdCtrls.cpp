@@ -1,6 +1,7 @@
 // The widgets of group boxes, radio groups, buttons, check boxes and radio
-// buttons: each one widget that the toolkit's style paints from the state the
-// control keeps (its rules are the portable half's).
+// buttons: each one widget, a group's frame painted by the group on its canvas,
+// the rest by the toolkit's style from the state the control keeps (its rules
+// are the portable half's).
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -38,31 +39,6 @@ namespace platform::backend {
 
 namespace {
 
-// The group box's frame and caption.
-void PaintGroupFrame(QPainter& painter, TGroupBox& group, QWidget& widget)
-{
-    PaintBackground(painter, group, widget);
-    const QFont font = QFontOf(*group.Font());
-    const QFontMetrics metrics(font);
-    // The frame runs through the middle of the caption's line.
-    const int top = metrics.height() / 2;
-    // An etched line: dark, with a light line inside and below it.
-    const QRect frame = widget.rect().adjusted(0, top, -1, -1);
-    painter.setPen(QColor(0x80, 0x80, 0x80));
-    painter.drawRect(frame.adjusted(0, 0, -1, -1));
-    painter.setPen(QColor(Qt::white));
-    painter.drawRect(frame.adjusted(1, 1, 0, 0));
-    const QString caption = QString::fromStdString(group.Caption());
-    if (caption.isEmpty())
-        return;
-    const int textWidth = metrics.horizontalAdvance(caption);
-    const QRect textRect(8, 0, textWidth + 2, metrics.height());
-    painter.fillRect(textRect, QColorOf(group.Color()));
-    painter.setFont(font);
-    painter.setPen(group.Enabled() ? QColorOf(group.Font()->Color()) : QColor(Qt::gray));
-    painter.drawText(textRect.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
-}
-
 ControlWidget* GroupWidget(TGroupBox& group)
 {
     auto* widget = new ControlWidget(group);
@@ -75,8 +51,9 @@ ControlWidget* GroupWidget(TGroupBox& group)
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeGroupBoxPeer(TGroupBox& group)
 {
     ControlWidget* widget = GroupWidget(group);
-    widget->paint = [&group, widget](QPainter& painter) {
-        PaintGroupFrame(painter, group, *widget);
+    widget->paint = [&group](QPainter& painter) {
+        PainterCanvas canvas(painter);
+        group.Paint(canvas);
     };
     return MakePeer(widget);
 }
@@ -85,7 +62,8 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeRadioGroupPeer(TRadioGroup&
 {
     ControlWidget* widget = GroupWidget(group);
     widget->paint = [&group, widget](QPainter& painter) {
-        PaintGroupFrame(painter, group, *widget);
+        PainterCanvas canvas(painter);
+        group.Paint(canvas);
         const QFont font = QFontOf(*group.Font());
         painter.setFont(font);
         const int height = group.ItemHeight();

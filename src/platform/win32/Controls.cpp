@@ -1,9 +1,9 @@
 // The peers of the controls, painted with GDI from the state each control
-// keeps: labels, shapes, images and panels by the platform, buttons, check
-// boxes and radio buttons as the system's own controls.
+// keeps: shapes, panels and group boxes by their own Paint on a DcCanvas,
+// labels, images and radio items by the platform, buttons, check boxes and
+// radio buttons as the system's own controls.
 #include <windowsx.h>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -16,57 +16,9 @@
 namespace platform::win32 {
 namespace {
 
-void Fill(HDC dc, const RECT& rect, COLORREF color)
-{
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
 RECT ClientRect(const TControl& control)
 {
     return RECT{0, 0, control.Width(), control.Height()};
-}
-
-// One pixel of bevel around `rect`: light above and left when raised, dark
-// there when lowered. Returns the rectangle inside it.
-RECT DrawBevel(HDC dc, RECT rect, TPanelBevel bevel)
-{
-    if (bevel == bvNone || rect.right - rect.left < 2 || rect.bottom - rect.top < 2) return rect;
-    const COLORREF light = RGB(0xFF, 0xFF, 0xFF);
-    const COLORREF dark = RGB(0x80, 0x80, 0x80);
-    const COLORREF topLeft = bevel == bvRaised ? light : dark;
-    const COLORREF bottomRight = bevel == bvRaised ? dark : light;
-    Fill(dc, RECT{rect.left, rect.top, rect.right, rect.top + 1}, topLeft);
-    Fill(dc, RECT{rect.left, rect.top, rect.left + 1, rect.bottom}, topLeft);
-    Fill(dc, RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom}, bottomRight);
-    Fill(dc, RECT{rect.right - 1, rect.top, rect.right, rect.bottom}, bottomRight);
-    return RECT{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1};
-}
-
-void DrawText(HDC dc, const TFont& font, COLORREF color, int x, int y, const String& text,
-              UINT align)
-{
-    HGDIOBJ previous = SelectObject(dc, FontOf(font));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, color);
-    SetTextAlign(dc, align);
-    const std::wstring wide = Wide(text);
-    TextOutW(dc, x, y, wide.c_str(), int(wide.size()));
-    SelectObject(dc, previous);
-}
-
-SIZE TextSize(HDC dc, const TFont& font, const String& text)
-{
-    HGDIOBJ previous = SelectObject(dc, FontOf(font));
-    const std::wstring wide = Wide(text);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size);
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    size.cy = metrics.tmHeight;
-    SelectObject(dc, previous);
-    return size;
 }
 
 // Straight ARGB pixels as AlphaBlend takes them: a DIB section of the same
@@ -110,32 +62,6 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, int width, int height, const RECT& targe
     DeleteDC(source);
 }
 
-// The group box's frame and caption: an etched line through the middle of
-// the caption's line.
-void PaintGroupFrame(HDC dc, TGroupBox& group)
-{
-    const RECT client = ClientRect(group);
-    Fill(dc, client, ColorRefOf(group.Color()));
-    const SIZE caption = TextSize(dc, *group.Font(), group.Caption().empty() ? " " : group.Caption());
-    const int top = caption.cy / 2;
-    HPEN dark = CreatePen(PS_SOLID, 1, RGB(0x80, 0x80, 0x80));
-    HPEN light = CreatePen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF));
-    HGDIOBJ previousPen = SelectObject(dc, dark);
-    HGDIOBJ previousBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    Rectangle(dc, 0, top, client.right - 1, client.bottom - 1);
-    SelectObject(dc, light);
-    Rectangle(dc, 1, top + 1, client.right, client.bottom);
-    SelectObject(dc, previousPen);
-    SelectObject(dc, previousBrush);
-    DeleteObject(dark);
-    DeleteObject(light);
-    if (group.Caption().empty()) return;
-    Fill(dc, RECT{8, 0, 8 + caption.cx + 2, caption.cy}, ColorRefOf(group.Color()));
-    DrawText(dc, *group.Font(),
-             group.Enabled() ? ColorRefOf(group.Font()->Color()) : GetSysColor(COLOR_GRAYTEXT), 9,
-             0, group.Caption(), TA_LEFT | TA_TOP);
-}
-
 WindowPeer* CustomWindow(TControl& control)
 {
     return new WindowPeer(control, nullptr, WS_CHILD | WS_CLIPCHILDREN);
@@ -152,18 +78,8 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeShapePeer(TShape& shape)
 {
     auto* peer = new GraphicPeer(shape);
     peer->paint = [&shape](HDC dc) {
-        // The pen is drawn inside the bounds, as wide as it is set, and the
-        // brush fills what the pen leaves.
-        const int pen = std::max(0, shape.Pen()->Width());
-        const RECT bounds = ClientRect(shape);
-        if (pen == 0) {
-            Fill(dc, bounds, ColorRefOf(shape.BrushColor()));
-            return;
-        }
-        Fill(dc, bounds, ColorRefOf(shape.Pen()->Color()));
-        const RECT inner{pen, pen, bounds.right - pen, bounds.bottom - pen};
-        if (inner.right > inner.left && inner.bottom > inner.top)
-            Fill(dc, inner, ColorRefOf(shape.BrushColor()));
+        DcCanvas canvas(dc);
+        shape.Paint(canvas);
     };
     return Own(peer);
 }
@@ -172,15 +88,8 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePanelPeer(TPanel& panel)
 {
     WindowPeer* peer = CustomWindow(panel);
     peer->paint = [&panel](HDC dc) {
-        RECT inside = ClientRect(panel);
-        Fill(dc, inside, ColorRefOf(panel.Color()));
-        inside = DrawBevel(dc, inside, panel.BevelOuter());
-        inside = DrawBevel(dc, inside, panel.BevelInner());
-        if (panel.Caption().empty()) return;
-        DrawText(dc, *panel.Font(), ColorRefOf(panel.Font()->Color()),
-                 (inside.left + inside.right) / 2,
-                 (inside.top + inside.bottom - TextSize(dc, *panel.Font(), panel.Caption()).cy) / 2,
-                 panel.Caption(), TA_CENTER | TA_TOP);
+        DcCanvas canvas(dc);
+        panel.Paint(canvas);
     };
     return Own(peer);
 }
@@ -239,7 +148,10 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeImagePeer(TImage& image)
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeGroupBoxPeer(TGroupBox& group)
 {
     WindowPeer* peer = CustomWindow(group);
-    peer->paint = [&group](HDC dc) { PaintGroupFrame(dc, group); };
+    peer->paint = [&group](HDC dc) {
+        DcCanvas canvas(dc);
+        group.Paint(canvas);
+    };
     return Own(peer);
 }
 
@@ -247,7 +159,8 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeRadioGroupPeer(TRadioGroup&
 {
     WindowPeer* peer = CustomWindow(group);
     peer->paint = [&group](HDC dc) {
-        PaintGroupFrame(dc, group);
+        DcCanvas canvas(dc);
+        group.Paint(canvas);
         const int height = group.ItemHeight();
         const int box = GetSystemMetrics(SM_CXMENUCHECK);
         for (size_t i = 0; i < group.Items().size(); ++i) {

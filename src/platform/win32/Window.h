@@ -48,6 +48,30 @@ COLORREF ColorRefOf(TColor color);
 // Paints on the memory DC of one repaint, in the control's client coordinates.
 using Painter = std::function<void(HDC dc)>;
 
+// GDI's drawing as the peers use it: a solid fill, the advance of a text with
+// its font's height, and a text from a point in `align` (TA_*) of it, drawn
+// over what lies beneath.
+void Fill(HDC dc, const RECT& rect, COLORREF color);
+SIZE TextSize(HDC dc, const TFont& font, const String& text);
+void DrawText(HDC dc, const TFont& font, COLORREF color, int x, int y, const String& text,
+              UINT align);
+
+// A control's canvas over the memory DC of one repaint.
+class DcCanvas final : public ControlCanvas {
+public:
+    explicit DcCanvas(HDC dc) : dc_(dc) {}
+    void Fill(const TRect& rect, TColor color) override;
+    void Frame(const TRect& rect, TColor color) override;
+    void Edge3D(const TRect& rect, TColor topLeft, TColor bottomRight) override;
+    TPoint TextExtent(const TFont& font, const String& text) override;
+    void Text(const TRect& rect, const TFont& font, TColor color, const String& text,
+              Align align) override;
+    TColor GrayText() const override;
+
+private:
+    HDC dc_;
+};
+
 class WindowPeer;
 
 // What every peer of this backend is.

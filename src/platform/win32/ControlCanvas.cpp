@@ -1,0 +1,96 @@
+// The controls' canvas on Windows: each call one or a few of GDI's own.
+#include "Text.h"
+#include "Window.h"
+
+namespace platform::win32 {
+
+namespace {
+
+RECT RectOf(const TRect& rect)
+{
+    return RECT{rect.Left, rect.Top, rect.Right, rect.Bottom};
+}
+
+}  // namespace
+
+void Fill(HDC dc, const RECT& rect, COLORREF color)
+{
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
+
+SIZE TextSize(HDC dc, const TFont& font, const String& text)
+{
+    HGDIOBJ previous = SelectObject(dc, FontOf(font));
+    const std::wstring wide = Wide(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    size.cy = metrics.tmHeight;
+    SelectObject(dc, previous);
+    return size;
+}
+
+void DrawText(HDC dc, const TFont& font, COLORREF color, int x, int y, const String& text,
+              UINT align)
+{
+    HGDIOBJ previous = SelectObject(dc, FontOf(font));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, color);
+    SetTextAlign(dc, align);
+    const std::wstring wide = Wide(text);
+    TextOutW(dc, x, y, wide.c_str(), int(wide.size()));
+    SelectObject(dc, previous);
+}
+
+void DcCanvas::Fill(const TRect& rect, TColor color)
+{
+    win32::Fill(dc_, RectOf(rect), ColorRefOf(color));
+}
+
+void DcCanvas::Frame(const TRect& rect, TColor color)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, ColorRefOf(color));
+    HGDIOBJ previousPen = SelectObject(dc_, pen);
+    HGDIOBJ previousBrush = SelectObject(dc_, GetStockObject(NULL_BRUSH));
+    Rectangle(dc_, rect.Left, rect.Top, rect.Right, rect.Bottom);
+    SelectObject(dc_, previousPen);
+    SelectObject(dc_, previousBrush);
+    DeleteObject(pen);
+}
+
+void DcCanvas::Edge3D(const TRect& rect, TColor topLeft, TColor bottomRight)
+{
+    const COLORREF first = ColorRefOf(topLeft);
+    const COLORREF second = ColorRefOf(bottomRight);
+    win32::Fill(dc_, RECT{rect.Left, rect.Top, rect.Right, rect.Top + 1}, first);
+    win32::Fill(dc_, RECT{rect.Left, rect.Top, rect.Left + 1, rect.Bottom}, first);
+    win32::Fill(dc_, RECT{rect.Left, rect.Bottom - 1, rect.Right, rect.Bottom}, second);
+    win32::Fill(dc_, RECT{rect.Right - 1, rect.Top, rect.Right, rect.Bottom}, second);
+}
+
+TPoint DcCanvas::TextExtent(const TFont& font, const String& text)
+{
+    const SIZE size = TextSize(dc_, font, text);
+    return TPoint{size.cx, size.cy};
+}
+
+void DcCanvas::Text(const TRect& rect, const TFont& font, TColor color, const String& text,
+                    Align align)
+{
+    const int top = (rect.Top + rect.Bottom - TextSize(dc_, font, text).cy) / 2;
+    if (align == Align::Center)
+        DrawText(dc_, font, ColorRefOf(color), (rect.Left + rect.Right) / 2, top, text,
+                 TA_CENTER | TA_TOP);
+    else
+        DrawText(dc_, font, ColorRefOf(color), rect.Left, top, text, TA_LEFT | TA_TOP);
+}
+
+TColor DcCanvas::GrayText() const
+{
+    return TColor(GetSysColor(COLOR_GRAYTEXT));
+}
+
+}  // namespace platform::win32
