@@ -7,6 +7,25 @@
 
 namespace platform {
 
+namespace {
+
+uintptr_t hostWindow = 0;
+
+}  // namespace
+
+uintptr_t HostWindow()
+{
+    return hostWindow;
+}
+
+// In a host's window, the window is the screen.
+TPoint ScreenSize()
+{
+    if (hostWindow)
+        return backend::HostWindowSize(hostWindow);
+    return backend::PrimaryScreenSize();
+}
+
 std::function<void()>& PumpObserver()
 {
     static std::function<void()> observer;
@@ -42,7 +61,11 @@ void TApplication::FormCreated(TForm& form)
 
 bool TApplication::SetHostWindow(HWND window)
 {
-    return platform::backend::UseHostWindow(reinterpret_cast<uintptr_t>(window));
+    const auto handle = reinterpret_cast<uintptr_t>(window);
+    if (!platform::backend::UseHostWindow(handle))
+        return false;
+    platform::hostWindow = handle;
+    return true;
 }
 
 void TApplication::Run()
@@ -102,12 +125,12 @@ void TApplication::ResetForTesting()
 
 int32_t TScreen::Width() const
 {
-    return platform::backend::ScreenWidth();
+    return platform::ScreenSize().X;
 }
 
 int32_t TScreen::Height() const
 {
-    return platform::backend::ScreenHeight();
+    return platform::ScreenSize().Y;
 }
 
 int32_t TScreen::PixelsPerInch() const

@@ -29,16 +29,17 @@ void QuitLoop();
 void Pump();
 
 // The size of the primary screen, whose top left corner the platform's
-// coordinates start at, or of the host's window when the program draws in
-// one.
-int32_t ScreenWidth();
-int32_t ScreenHeight();
+// coordinates start at.
+TPoint PrimaryScreenSize();
 
-// A screen-saver host's window (an X window id on X11): taken when it is
-// given, and the main form put into it before the loop shows it. False, and
-// nothing taken, when there is no such window.
+// A screen-saver host's window (an X window id on X11): watched from when it
+// is given, so that its going away ends the program, and the main form put
+// into it (see HostWindow) before the loop shows it. False, and nothing
+// taken, when there is no such window.
 bool UseHostWindow(uintptr_t window);
 void PrepareMainForm(TForm& form);
+// The size of the client area of a host's window that UseHostWindow took.
+TPoint HostWindowSize(uintptr_t window);
 
 // The program file's name without folder and extension.
 String ProgramName();
@@ -98,6 +99,13 @@ struct FontMetrics {
 };
 FontMetrics MetricsOf(const TFont& font);
 }  // namespace backend
+
+// The screen-saver host's window the program draws in, kept once the backend
+// has taken it (see TApplication::SetHostWindow); 0 while there is none.
+uintptr_t HostWindow();
+// The screen the forms are laid out on: the primary screen, or in a host's
+// window that window (which the platform's coordinates then start at).
+TPoint ScreenSize();
 
 // Called inside every Application->ProcessMessages, before the messages are
 // handled (a test's observer; empty in the program).

@@ -201,16 +201,17 @@ void Pump()
     FlushDisplay();
 }
 
-int32_t ScreenWidth()
+TPoint PrimaryScreenSize()
 {
     Start();
-    return PrimaryScreenRect().width();
+    const QSize size = QtPrimaryScreenSize();
+    return TPoint{size.width(), size.height()};
 }
 
-int32_t ScreenHeight()
+TPoint HostWindowSize(uintptr_t)
 {
-    Start();
-    return PrimaryScreenRect().height();
+    const QSize size = platform::HostWindowSize();
+    return TPoint{size.width(), size.height()};
 }
 
 bool UseHostWindow(uintptr_t window)

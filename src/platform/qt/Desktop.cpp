@@ -1,5 +1,6 @@
 #include "Desktop.h"
 
+#include "Backend.h"
 #include "Host.h"
 
 #include <QGuiApplication>
@@ -26,12 +27,16 @@ QPoint PrimaryScreenOrigin()
     return screen ? screen->geometry().topLeft() : QPoint();
 }
 
+QSize QtPrimaryScreenSize()
+{
+    const QScreen* screen = PrimaryScreen();
+    return screen ? screen->geometry().size() : QSize(640, 480);
+}
+
 QRect PrimaryScreenRect()
 {
-    if (Hosted())
-        return QRect(QPoint(), HostWindowSize());
-    const QScreen* screen = PrimaryScreen();
-    return QRect(QPoint(), screen ? screen->geometry().size() : QSize(640, 480));
+    const TPoint size = ScreenSize();
+    return QRect(0, 0, size.X, size.Y);
 }
 
 }  // namespace platform

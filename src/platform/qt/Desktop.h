@@ -14,8 +14,9 @@ namespace platform {
 // The primary screen's top-left corner on the desktop; (0, 0) before the
 // toolkit has started or without a screen.
 QPoint PrimaryScreenOrigin();
-// The primary screen in the platform's coordinates: at (0, 0), of its size
-// (640 x 480 without a screen).
+// The primary screen's own size (640 x 480 without a screen), and the screen
+// the forms are laid out on (see ScreenSize) in the platform's coordinates.
+QSize QtPrimaryScreenSize();
 QRect PrimaryScreenRect();
 
 inline QPoint ToDesktop(QPoint point)

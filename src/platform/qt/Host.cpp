@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 
+#include "Backend.h"
 #include "Forms.h"
 #include "Termination.h"
 #include "Xcb.h"
@@ -21,7 +22,7 @@
 namespace platform {
 namespace {
 
-xcb_window_t hostWindow = XCB_WINDOW_NONE;
+// Measured when the window is taken: the foreign window reports no size.
 QSize hostSize;
 QPointer<QWidget> embedded;
 
@@ -60,7 +61,8 @@ public:
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
-            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == hostWindow &&
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window ==
+                xcb_window_t(HostWindow()) &&
             ServerAnswers())
             RequestTermination();
         return false;
@@ -95,12 +97,7 @@ protected:
 
 bool Hosted()
 {
-    return hostWindow != XCB_WINDOW_NONE;
-}
-
-QSize HostWindowSize()
-{
-    return hostSize;
+    return HostWindow() != 0;
 }
 
 bool StartHostWindow(uintptr_t window)
@@ -117,18 +114,19 @@ bool StartHostWindow(uintptr_t window)
     // before anything else is asked of the window, so that a window that goes
     // at any time after is seen going; one that has gone already refuses it,
     // and is not taken.
-    hostWindow = xcb_window_t(window);
+    const auto host = xcb_window_t(window);
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_generic_error_t* refused = xcb_request_check(
         connection,
-        xcb_change_window_attributes_checked(connection, hostWindow, XCB_CW_EVENT_MASK, &mask));
-    hostSize = refused ? QSize() : GeometryOf(hostWindow);
+        xcb_change_window_attributes_checked(connection, host, XCB_CW_EVENT_MASK, &mask));
+    hostSize = refused ? QSize() : GeometryOf(host);
     std::free(refused);
-    if (hostSize.isEmpty()) {
-        hostWindow = XCB_WINDOW_NONE;
-        return false;
-    }
-    return true;
+    return !hostSize.isEmpty();
+}
+
+QSize HostWindowSize()
+{
+    return hostSize;
 }
 
 void EmbedInHostWindow(QWidget& widget)
@@ -141,7 +139,7 @@ void EmbedInHostWindow(QWidget& widget)
     qApp->installEventFilter(noInput);
     widget.setWindowFlags(Qt::FramelessWindowHint);
     widget.winId();
-    if (QWindow* host = QWindow::fromWinId(WId(hostWindow)))
+    if (QWindow* host = QWindow::fromWinId(WId(HostWindow())))
         widget.windowHandle()->setParent(host);
     widget.setGeometry(0, 0, hostSize.width(), hostSize.height());
 }

@@ -9,8 +9,6 @@
 #include "Window.h"
 
 namespace platform::win32 {
-HWND HostWindow();
-void SetHostWindow(HWND window);
 MessageSink& MessageBoxSink();
 }  // namespace platform::win32
 
@@ -69,42 +67,27 @@ void Pump()
     GdiFlush();
 }
 
-namespace {
-
-// The primary screen, or the host's window when the program draws in one.
-SIZE ScreenSize()
+TPoint PrimaryScreenSize()
 {
-    if (HWND host = HostWindow()) {
-        RECT client{};
-        GetClientRect(host, &client);
-        return SIZE{client.right, client.bottom};
-    }
-    return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return TPoint{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-}  // namespace
-
-int32_t ScreenWidth()
+TPoint HostWindowSize(uintptr_t window)
 {
-    return ScreenSize().cx;
-}
-
-int32_t ScreenHeight()
-{
-    return ScreenSize().cy;
+    RECT client{};
+    GetClientRect(reinterpret_cast<HWND>(window), &client);
+    return TPoint{client.right, client.bottom};
 }
 
 bool UseHostWindow(uintptr_t window)
 {
     Start();
-    if (!IsWindow(reinterpret_cast<HWND>(window))) return false;
-    SetHostWindow(reinterpret_cast<HWND>(window));
-    return true;
+    return IsWindow(reinterpret_cast<HWND>(window));
 }
 
 void PrepareMainForm(TForm& form)
 {
-    HWND host = HostWindow();
+    HWND host = reinterpret_cast<HWND>(HostWindow());
     HWND window = WindowOf(&form);
     if (!host || !window) return;
     // A child of the host's window, covering it.

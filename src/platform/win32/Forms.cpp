@@ -11,7 +11,11 @@
 namespace platform::win32 {
 namespace {
 
-HWND hostWindow = nullptr;
+// The screen-saver host's window the program draws in, or null.
+HWND HostHandle()
+{
+    return reinterpret_cast<HWND>(platform::HostWindow());
+}
 
 DWORD StyleOf(TFormBorderStyle border)
 {
@@ -107,7 +111,7 @@ public:
             break;
         case WM_DESTROY:
             // A host's window that goes takes ours with it: the end of the run.
-            if (hostWindow && GetParent(window_) == hostWindow) RequestTermination();
+            if (HostHandle() && GetParent(window_) == HostHandle()) RequestTermination();
             break;
         default:
             break;
@@ -167,16 +171,6 @@ FormPeer* FormPeerOf(const TForm& form)
 }
 
 }  // namespace
-
-HWND HostWindow()
-{
-    return hostWindow;
-}
-
-void SetHostWindow(HWND window)
-{
-    hostWindow = window;
-}
 
 }  // namespace platform::win32
 
@@ -276,7 +270,7 @@ void ShowScrollBars(TForm& form, const ScrollLayout& layout, TPoint position)
 bool IsInHostWindow(const TForm& form)
 {
     HWND window = WindowOf(&form);
-    return window && hostWindow && GetParent(window) == hostWindow;
+    return window && HostHandle() && GetParent(window) == HostHandle();
 }
 
 void SetStaysOnTop(TForm& form, bool onTop)
