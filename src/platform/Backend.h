@@ -305,6 +305,11 @@ bool DialogDriven();
 // nothing when no driver is set (any more).
 void DriveDialog(DialogKind kind, ShownDialog& dialog);
 
+// A box must be seen and answered even while a form of the program that is
+// kept above all others (a saver covering the screen) is on screen: a backend
+// keeps the box above too while this names such a form (null: none is).
+TForm* TopmostForm();
+
 // The pointer shows while a box or dialog is up, whatever the windows beneath
 // did with it; afterwards the cursor display count is what it was, so that a
 // saver that goes on has its cursor hidden again. A backend holds one while it

@@ -20,6 +20,15 @@ std::atomic<DialogDriver*> dialogDriver{nullptr};
 
 }  // namespace
 
+TForm* TopmostForm()
+{
+    for (TComponent* component : Application->Components())
+        if (auto* form = dynamic_cast<TForm*>(component);
+            form && form->FormStyle() == fsStayOnTop && backend::FormWindowShown(*form))
+            return form;
+    return nullptr;
+}
+
 DialogDriver* SetDialogDriver(DialogDriver* driver)
 {
     return dialogDriver.exchange(driver);

@@ -98,33 +98,29 @@ QFont QFontOfDialogFont(const DialogFont& font)
     return qfont;
 }
 
-// The program's own window on screen that is kept above all others (a saver
-// covering the screen), the active one first; null when there is none.
-QWidget* TopmostWindow(const QWidget& besides)
+// The window a box kept above is made transient for: the active one when it
+// is kept above as well (a box over a box), else the topmost form's.
+QWidget* TransientParentAbove(const QWidget& box, TForm& topmost)
 {
-    const auto topmost = [&besides](QWidget* window) {
-        return window && window != &besides && window->isVisible() &&
-               (window->windowFlags() & Qt::WindowStaysOnTopHint);
-    };
-    if (QWidget* active = QApplication::activeWindow(); topmost(active))
+    if (QWidget* active = QApplication::activeWindow();
+        active && active != &box && active->isVisible() &&
+        (active->windowFlags() & Qt::WindowStaysOnTopHint))
         return active;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (topmost(window))
-            return window;
-    return nullptr;
+    return WidgetOf(&topmost);
 }
 
-// A box must be seen and answered even when a topmost window of the program
-// covers the screen. It is made transient for that window: a window manager
-// keeps a full-screen window over everything else while it or one of its
-// transients has the focus, and stacks the transients over it. It is kept
-// above as well, so that it stays over the full-screen window once that one
-// has lost the focus to it, whether or not the manager follows transients.
-// With no window manager the box is mapped and raised last, which puts it on
-// top, and nothing raises the full-screen window again while it is up.
+// A box must be seen and answered even when a topmost form of the program
+// covers the screen (see TopmostForm). It is made transient for its window: a
+// window manager keeps a full-screen window over everything else while it or
+// one of its transients has the focus, and stacks the transients over it. It
+// is kept above as well, so that it stays over the full-screen window once
+// that one has lost the focus to it, whether or not the manager follows
+// transients. With no window manager the box is mapped and raised last, which
+// puts it on top, and nothing raises the full-screen window again while it is
+// up.
 void KeepAboveTopmost(QDialog& dialog)
 {
-    QWidget* topmost = TopmostWindow(dialog);
+    TForm* topmost = TopmostForm();
     if (!topmost)
         return;
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -133,7 +129,8 @@ void KeepAboveTopmost(QDialog& dialog)
         return;
     dialog.winId();
     if (QWindow* window = dialog.windowHandle())
-        window->setTransientParent(topmost->windowHandle());
+        if (QWidget* above = TransientParentAbove(dialog, *topmost))
+            window->setTransientParent(above->windowHandle());
 }
 
 // Shows the dialog application-modal, above the program's topmost window and

@@ -25,17 +25,6 @@ HWND DialogOwner()
     return WindowOf(Application->MainForm());
 }
 
-// Whether one of the program's windows is kept above all others (a saver
-// covering the screen): a box must then stay above it to be seen.
-bool TopmostShown()
-{
-    for (TForm* form : Screen->Forms())
-        if (HWND window = WindowOf(form); window && IsWindowVisible(window) &&
-                                          (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST))
-            return true;
-    return false;
-}
-
 // A dialog of the system's as a test's driver sees it. The system shows it
 // inside a call that returns once it is closed; a thread timer, which the
 // dialog's own message loop dispatches, finds it once it is up and hands it to
@@ -124,7 +113,7 @@ public:
         const CursorShown cursor;
         UINT style = MB_OK | MB_TASKMODAL | MB_SETFOREGROUND;
         style |= kind == MessageKind::Error ? MB_ICONERROR : 0;
-        if (TopmostShown()) style |= MB_TOPMOST;
+        if (TopmostForm()) style |= MB_TOPMOST;
         SystemDialog box(DialogKind::Message, [&text](DialogRequest& request) {
             request.text = text;
         });
