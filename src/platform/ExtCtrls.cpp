@@ -1,6 +1,7 @@
 // Images, shapes, panels and radio groups: their defaults and rules (an
-// image's size and transparency, a radio group's items, the one that is
-// checked, and which item a click lands on). Their widgets are the backend's.
+// image's size and transparency, what a shape and a panel paint, a radio
+// group's items, the one that is checked, and which item a click lands on).
+// Their widgets are the backend's.
 #include <algorithm>
 #include <utility>
 

@@ -1,7 +1,7 @@
 // The rules of labels, group boxes, buttons, check boxes and radio buttons: a
-// label's size from its caption, checked states, one checked radio button per
-// parent, a button's modal result, and their defaults. Their widgets are the
-// backend's.
+// label's size from its caption, what a group box paints, checked states, one
+// checked radio button per parent, a button's modal result, and their
+// defaults. Their widgets are the backend's.
 #include "Backend.h"
 #include "Forms.h"
 #include "LabelText.h"
