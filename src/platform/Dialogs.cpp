@@ -22,9 +22,8 @@ std::atomic<DialogDriver*> dialogDriver{nullptr};
 
 TForm* TopmostForm()
 {
-    for (TComponent* component : Application->Components())
-        if (auto* form = dynamic_cast<TForm*>(component);
-            form && form->FormStyle() == fsStayOnTop && backend::FormWindowShown(*form))
+    for (TForm* form : Screen->Forms())
+        if (form->FormStyle() == fsStayOnTop && backend::FormWindowShown(*form))
             return form;
     return nullptr;
 }
