@@ -8,7 +8,7 @@
 #include <limits>
 #include <utility>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "RegistryStore.h"
+#include "backend/RegistryStore.h"
 
 bool TRegistry::OpenKey(const String& key, bool canCreate)
 {

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <thread>
 
-#include "SeamsAccess.h"
-#include "Termination.h"
+#include "backend/SeamsAccess.h"
+#include "backend/Termination.h"
 
 namespace platform {
 namespace {

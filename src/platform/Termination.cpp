@@ -1,5 +1,5 @@
 // What a termination request does once the event loop sees it.
-#include "Termination.h"
+#include "backend/Termination.h"
 
 #include "Forms.h"
 

@@ -1,7 +1,7 @@
 // The window services of the system over the backend: which form a handle
 // names, the cursor's display count, and what ShowWindow and SetWindowPos ask
 // of a form. On Windows they are the system's own (see WinApi.h).
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Forms.h"
 #include "WinApi.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "ConfigTestSupport.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 
 namespace nocta::test {
 namespace {

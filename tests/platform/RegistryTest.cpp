@@ -11,7 +11,7 @@
 #include <string>
 
 #include "Registry.h"
-#include "RegistryStore.h"
+#include "backend/RegistryStore.h"
 #include "Seams.h"
 #include "RegistryFile.h"
 #include "TempFolder.h"

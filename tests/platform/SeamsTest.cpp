@@ -10,7 +10,7 @@
 
 #include "Dialogs.h"
 #include "Seams.h"
-#include "SeamsAccess.h"
+#include "backend/SeamsAccess.h"
 #include "WinApi.h"
 
 namespace {

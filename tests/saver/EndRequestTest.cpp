@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "SaverTestSupport.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 
 namespace nocta::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "SaverTestSupport.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 
 namespace nocta::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "SaverTestSupport.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 
 namespace nocta::test {
 namespace {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Resources.h"
+#include "backend/Resources.h"
 #include "TempFolder.h"
 #include "Wave.h"
 #include "WinApi.h"

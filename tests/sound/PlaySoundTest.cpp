@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "Resources.h"
+#include "backend/Resources.h"
 #include "Seams.h"
 #include "Wave.h"
 #include "WinApi.h"

@@ -23,10 +23,10 @@
 #include <thread>
 #include <vector>
 
-#include "Resources.h"
+#include "backend/Resources.h"
 #include "SoundOutputs.h"
 #include "TempFolder.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 #include "Wave.h"
 #include "WinApi.h"
 

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <optional>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Forms.h"
 #include "Seams.h"
 #include "WinApi.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "ExtCtrls.h"
 
 // --- TImage --------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // TTimer's rules over the backend's timer peer, which only counts the time.
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "ExtCtrls.h"
 
 TTimer::TTimer(TComponent* Owner)

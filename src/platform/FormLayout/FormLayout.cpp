@@ -9,7 +9,7 @@
 #include "ComponentClasses.h"
 #include "FormReader.h"
 #include "Forms.h"
-#include "Resources.h"
+#include "backend/Resources.h"
 
 namespace {
 

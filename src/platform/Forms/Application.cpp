@@ -1,9 +1,9 @@
 // The application object and the screen: the rules of a run of the program,
 // over the backend's event loop.
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Forms.h"
-#include "SeamsAccess.h"
-#include "Termination.h"
+#include "backend/SeamsAccess.h"
+#include "backend/Termination.h"
 
 namespace platform {
 

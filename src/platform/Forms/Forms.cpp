@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "FormRules.h"
 #include "StdCtrls.h"
 

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "Graphics.h"
+#include "backend/Backend.h"
 
 namespace {
 

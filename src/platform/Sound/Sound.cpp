@@ -3,9 +3,9 @@
 #include <cctype>
 #include <string>
 
-#include "Resources.h"
-#include "SeamsAccess.h"
-#include "Termination.h"
+#include "backend/Resources.h"
+#include "backend/SeamsAccess.h"
+#include "backend/Termination.h"
 #include "Wave.h"
 #include "WinApi.h"
 

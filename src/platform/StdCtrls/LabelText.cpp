@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // label's size from its caption, what a group box paints, checked states, one
 // checked radio button per parent, a button's modal result, and their
 // defaults. Their widgets are the backend's.
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Forms.h"
 #include "LabelText.h"
 #include "StdCtrls.h"

@@ -355,3 +355,10 @@ String KernelVersion();
 String ToolkitVersion();
 
 }  // namespace platform::backend
+
+namespace platform {
+
+// The screen's logical resolution in pixels per inch (96 on most displays).
+int32_t ScreenPixelsPerInch();
+
+}  // namespace platform

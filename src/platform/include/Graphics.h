@@ -301,8 +301,6 @@ PictureData DecodePictureData(const FormValue& value);
 // An image of `width` x `height` filled a row at a time by `renderRow`.
 ArgbImage RenderRows(int32_t width, int32_t height,
                      const std::function<void(int32_t y, uint32_t* out)>& renderRow);
-// The screen's logical resolution in pixels per inch (96 on most displays).
-int32_t ScreenPixelsPerInch();
 // The live icon whose Handle() `icon` is, or null for any other value.
 const TIcon* IconOfHandle(HICON icon);
 }  // namespace platform

@@ -8,9 +8,9 @@
 #include <memory>
 #include <mutex>
 
-#include "SeamsAccess.h"
+#include "backend/SeamsAccess.h"
 #include "SoundOutputs.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 
 namespace platform {
 namespace {

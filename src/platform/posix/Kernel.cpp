@@ -17,9 +17,10 @@
 #include <mutex>
 #include <string>
 
-#include "Backend.h"
-#include "SeamsAccess.h"
 #include "WinApi.h"
+#include "backend/Backend.h"
+#include "backend/Kernel.h"
+#include "backend/SeamsAccess.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "RegistryStore.h"
+#include "backend/RegistryStore.h"
 
 namespace platform::regedit4 {
 

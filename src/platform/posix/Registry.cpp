@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "Regedit4.h"
-#include "RegistryStore.h"
-#include "SeamsAccess.h"
+#include "backend/RegistryStore.h"
+#include "backend/SeamsAccess.h"
 
 namespace fs = std::filesystem;
 

@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "SoundOutputs.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 
 namespace platform {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "SeamsAccess.h"
+#include "backend/SeamsAccess.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // handler sets a flag and writes one byte to a pipe, both safe in a signal
 // handler; everything else happens on the GUI thread, which watches the
 // pipe's reading end.
-#include "Termination.h"
+#include "backend/Termination.h"
 
 #include <fcntl.h>
 #include <poll.h>

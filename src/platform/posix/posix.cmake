@@ -2,7 +2,7 @@
 # behind HKEY_CURRENT_USER, the instance mutex, the clock.
 target_sources(nocta_platform_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Regedit4.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FileRegistry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Kernel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Termination.cpp
 )

@@ -14,15 +14,15 @@
 
 #include <xcb/xcb.h>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Desktop.h"
 #include "FormWidget.h"
 #include "Graphics.h"
 #include "Host.h"
 #include "Peer.h"
-#include "Resources.h"
-#include "SeamsAccess.h"
-#include "Termination.h"
+#include "backend/Resources.h"
+#include "backend/SeamsAccess.h"
+#include "backend/Termination.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "Desktop.h"
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Host.h"
 
 #include <QGuiApplication>

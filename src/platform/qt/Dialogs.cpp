@@ -14,11 +14,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Forms.h"
 #include "Peer.h"
 #include "Seams.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 
 namespace platform {
 

@@ -14,9 +14,9 @@
 
 #include <cstdlib>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Forms.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 #include "Xcb.h"
 
 namespace platform {

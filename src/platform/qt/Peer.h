@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Controls.h"
 
 class TForm;

@@ -1,6 +1,6 @@
 // Resources live in Qt's resource system under ":/nocta/<TYPE>/<NAME>", stored
 // uncompressed so that their bytes can be handed out in place.
-#include "Resources.h"
+#include "backend/Resources.h"
 
 #include <QResource>
 #include <QString>

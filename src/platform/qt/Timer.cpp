@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Peer.h"
 
 namespace platform {

@@ -5,7 +5,8 @@ if(NOCTA_BACKEND STREQUAL "win32")
               ${CMAKE_CURRENT_LIST_DIR}/../win32/GuiObjects.cpp)
   target_include_directories(nocta_platform_testing PUBLIC ${CMAKE_CURRENT_LIST_DIR}
                              PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../win32)
-  target_link_libraries(nocta_platform_testing PUBLIC nocta_platform PRIVATE nocta_warnings)
+  target_link_libraries(nocta_platform_testing PUBLIC nocta_platform nocta_platform_backend
+                        PRIVATE nocta_warnings)
   # The system's clock, waits and sounds reach the tests' seams first (TestSeams.cpp).
   target_link_options(nocta_platform_testing INTERFACE
                       -Wl,--wrap=__imp_GetTickCount,--wrap=__imp_Sleep,--wrap=__imp_PlaySoundA)
@@ -26,6 +27,7 @@ if(NOCTA_BACKEND STREQUAL "win32")
 else()
   add_library(nocta_platform_testing STATIC ${CMAKE_CURRENT_LIST_DIR}/Testing.cpp)
   target_include_directories(nocta_platform_testing PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-  target_link_libraries(nocta_platform_testing PUBLIC nocta_platform PRIVATE Qt6::Widgets
+  target_link_libraries(nocta_platform_testing PUBLIC nocta_platform nocta_platform_backend
+                        PRIVATE Qt6::Widgets
                         nocta_warnings)
 endif()

@@ -4,13 +4,10 @@
 
 #include <filesystem>
 
-#include "SeamsAccess.h"
 #include "Text.h"
+#include "Win32.h"
 #include "Window.h"
-
-namespace platform::win32 {
-MessageSink& MessageBoxSink();
-}  // namespace platform::win32
+#include "backend/SeamsAccess.h"
 
 namespace platform {
 

@@ -10,9 +10,10 @@
 
 #include "Dialogs.h"
 #include "Seams.h"
-#include "Termination.h"
 #include "Text.h"
+#include "Win32.h"
 #include "Window.h"
+#include "backend/Termination.h"
 
 namespace platform::win32 {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "FormRules.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 #include "Text.h"
 #include "Window.h"
 

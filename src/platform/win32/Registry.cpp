@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "RegistryStore.h"
-#include "SeamsAccess.h"
+#include "backend/RegistryStore.h"
+#include "backend/SeamsAccess.h"
 #include "Text.h"
 
 namespace platform {

@@ -2,7 +2,7 @@
 // by the system as a group (its directory) and one resource per image; its
 // bytes are the icon file put together again from them, as the program
 // carried it.
-#include "Resources.h"
+#include "backend/Resources.h"
 
 #include <windows.h>
 

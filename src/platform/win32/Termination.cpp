@@ -4,7 +4,7 @@
 // loop, which waits on it beside the messages (WaitForMessageOrRequest). The
 // system ends a screen saver's session through its windows' messages, which
 // the window code handles.
-#include "Termination.h"
+#include "backend/Termination.h"
 
 #include <windows.h>
 

@@ -9,8 +9,8 @@
 #include <cctype>
 #include <string>
 
-#include "Resources.h"
-#include "SeamsAccess.h"
+#include "backend/Resources.h"
+#include "backend/SeamsAccess.h"
 #include "Wave.h"
 
 namespace {

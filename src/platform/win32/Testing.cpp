@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <psapi.h>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Text.h"
 #include "Window.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 
 namespace platform {
 namespace {

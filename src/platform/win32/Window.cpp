@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "FormRules.h"
-#include "Termination.h"
+#include "backend/Termination.h"
 #include "Text.h"
 
 namespace platform::win32 {

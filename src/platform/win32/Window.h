@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "Backend.h"
+#include "backend/Backend.h"
 #include "Controls.h"
 #include "Forms.h"
 
