@@ -15,10 +15,10 @@ target_compile_definitions(nocta_platform_core PUBLIC WIN32_LEAN_AND_MEAN)
 # The visual classes' side: windows and GDI, the common controls and dialogs, the message loop.
 target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ControlCanvas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Controls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Dialogs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Forms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Graphics.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Resources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Timer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
