@@ -1,5 +1,6 @@
 // The controls' canvas on Qt: each call one or a few of the painter's own.
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include "Peer.h"
@@ -62,3 +63,18 @@ TColor PainterCanvas::GrayText() const
 }
 
 }  // namespace platform
+
+namespace platform::backend {
+
+FontMetrics MetricsOf(const TFont& font)
+{
+    const QFont qfont = QFontOf(font);
+    const QFontMetricsF exact(qfont);
+    const QFontMetrics metrics(qfont);
+    return FontMetrics{exact.ascent(), exact.descent(), metrics.averageCharWidth(),
+                       [metrics](const String& text) {
+                           return int32_t(metrics.horizontalAdvance(QString::fromStdString(text)));
+                       }};
+}
+
+}  // namespace platform::backend

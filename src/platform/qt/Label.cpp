@@ -1,5 +1,3 @@
-#include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include "LabelText.h"
@@ -24,17 +22,6 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
         });
     };
     return MakePeer(widget);
-}
-
-FontMetrics MetricsOf(const TFont& font)
-{
-    const QFont qfont = QFontOf(font);
-    const QFontMetricsF exact(qfont);
-    const QFontMetrics metrics(qfont);
-    return FontMetrics{exact.ascent(), exact.descent(), metrics.averageCharWidth(),
-                       [metrics](const String& text) {
-                           return int32_t(metrics.horizontalAdvance(QString::fromStdString(text)));
-                       }};
 }
 
 }  // namespace platform::backend

@@ -249,26 +249,3 @@ int platform::ShellAboutUtf8(HWND owner, LPCSTR title, LPCSTR otherText, HICON i
     });
     return result;
 }
-
-namespace platform::backend {
-
-FontMetrics MetricsOf(const TFont& font)
-{
-    Start();
-    // A memory DC of the screen's, kept for the program's life.
-    static HDC dc = CreateCompatibleDC(nullptr);
-    SelectObject(dc, FontOf(font));
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    HFONT chosen = FontOf(font);
-    return FontMetrics{double(metrics.tmAscent), double(metrics.tmDescent), metrics.tmAveCharWidth,
-                       [chosen](const String& text) {
-                           SelectObject(dc, chosen);
-                           const std::wstring wide = Wide(text);
-                           SIZE size{};
-                           GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size);
-                           return int32_t(size.cx);
-                       }};
-}
-
-}  // namespace platform::backend

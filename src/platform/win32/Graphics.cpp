@@ -94,3 +94,28 @@ TColor DcCanvas::GrayText() const
 }
 
 }  // namespace platform::win32
+
+namespace platform::backend {
+
+using namespace platform::win32;
+
+FontMetrics MetricsOf(const TFont& font)
+{
+    Start();
+    // A memory DC of the screen's, kept for the program's life.
+    static HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, FontOf(font));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    HFONT chosen = FontOf(font);
+    return FontMetrics{double(metrics.tmAscent), double(metrics.tmDescent), metrics.tmAveCharWidth,
+                       [chosen](const String& text) {
+                           SelectObject(dc, chosen);
+                           const std::wstring wide = Wide(text);
+                           SIZE size{};
+                           GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size);
+                           return int32_t(size.cx);
+                       }};
+}
+
+}  // namespace platform::backend
