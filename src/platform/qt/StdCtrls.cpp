@@ -1,12 +1,14 @@
-// The widgets of group boxes, radio groups, buttons, check boxes and radio
-// buttons: each one widget, a group's frame painted by the group on its canvas,
-// the rest by the toolkit's style from the state the control keeps (its rules
-// are the portable half's).
+// The widgets of labels, group boxes, radio groups, buttons, check boxes and
+// radio buttons: each one widget, a label's text as the portable half lays it
+// out, a group's frame painted by the group on its canvas, the rest by the
+// toolkit's style from the state the control keeps (its rules are the portable
+// half's).
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 
 #include "ExtCtrls.h"
+#include "LabelText.h"
 #include "Peer.h"
 #include "StdCtrls.h"
 
@@ -47,6 +49,24 @@ ControlWidget* GroupWidget(TGroupBox& group)
 }
 
 }  // namespace
+
+std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
+{
+    auto* widget = new ControlWidget(label);
+    widget->SetWindowless();
+    widget->paint = [&label](QPainter& painter) {
+        if (label.PaintsNothing())
+            return;  // and its font need not be loaded for it
+        if (!label.Transparent())
+            painter.fillRect(0, 0, label.Width(), label.Height(), QColorOf(label.Color()));
+        painter.setFont(QFontOf(*label.Font()));
+        painter.setPen(QColorOf(label.Font()->Color()));
+        LayOutLabelText(*label.Font(), label.Caption(), [&](const String& run, int x, int baseline) {
+            painter.drawText(x, baseline, QString::fromStdString(run));
+        });
+    };
+    return MakePeer(widget);
+}
 
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeGroupBoxPeer(TGroupBox& group)
 {

@@ -1,7 +1,6 @@
 // The peers of the controls, painted with GDI from the state each control
-// keeps: shapes, panels and group boxes by their own Paint on a DcCanvas,
-// labels, images and radio items by the platform, buttons, check boxes and
-// radio buttons as the system's own controls.
+// keeps: shapes and panels by their own Paint on a DcCanvas, images by the
+// platform (the standard controls' peers are StdCtrls.cpp's).
 #include <windowsx.h>
 
 #include <memory>
@@ -15,11 +14,6 @@
 
 namespace platform::win32 {
 namespace {
-
-RECT ClientRect(const TControl& control)
-{
-    return RECT{0, 0, control.Width(), control.Height()};
-}
 
 // Straight ARGB pixels as AlphaBlend takes them: a DIB section of the same
 // size, premultiplied. Null for an empty image.
@@ -62,12 +56,18 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, int width, int height, const RECT& targe
     DeleteDC(source);
 }
 
+}  // namespace
+
+RECT ClientRect(const TControl& control)
+{
+    return RECT{0, 0, control.Width(), control.Height()};
+}
+
 WindowPeer* CustomWindow(TControl& control)
 {
     return new WindowPeer(control, nullptr, WS_CHILD | WS_CLIPCHILDREN);
 }
 
-}  // namespace
 }  // namespace platform::win32
 
 namespace platform::backend {
@@ -90,21 +90,6 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePanelPeer(TPanel& panel)
     peer->paint = [&panel](HDC dc) {
         DcCanvas canvas(dc);
         panel.Paint(canvas);
-    };
-    return Own(peer);
-}
-
-std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
-{
-    auto* peer = new GraphicPeer(label);
-    peer->paint = [&label](HDC dc) {
-        // Its size would be measured for the fill, and its font loaded.
-        if (label.PaintsNothing()) return;
-        if (!label.Transparent()) Fill(dc, ClientRect(label), ColorRefOf(label.Color()));
-        const COLORREF color = ColorRefOf(label.Font()->Color());
-        LayOutLabelText(*label.Font(), label.Caption(), [&](const String& run, int x, int baseline) {
-            DrawText(dc, *label.Font(), color, x, baseline, run, TA_LEFT | TA_BASELINE);
-        });
     };
     return Own(peer);
 }
@@ -141,66 +126,6 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeImagePeer(TImage& image)
         const RECT target = image.Stretch() ? ClientRect(image)
                                             : RECT{0, 0, cache->width, cache->height};
         DrawBitmap(dc, cache->bitmap, cache->width, cache->height, target);
-    };
-    return Own(peer);
-}
-
-std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeGroupBoxPeer(TGroupBox& group)
-{
-    WindowPeer* peer = CustomWindow(group);
-    peer->paint = [&group](HDC dc) {
-        DcCanvas canvas(dc);
-        group.Paint(canvas);
-    };
-    return Own(peer);
-}
-
-std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeRadioGroupPeer(TRadioGroup& group)
-{
-    WindowPeer* peer = CustomWindow(group);
-    peer->paint = [&group](HDC dc) {
-        DcCanvas canvas(dc);
-        group.Paint(canvas);
-        const int height = group.ItemHeight();
-        const int box = GetSystemMetrics(SM_CXMENUCHECK);
-        for (size_t i = 0; i < group.Items().size(); ++i) {
-            const int top = TRadioGroup::kFirstItemTop + int(i) * height;
-            RECT mark{8, top + (height - box) / 2, 8 + box, top + (height - box) / 2 + box};
-            UINT state = DFCS_BUTTONRADIO;
-            if (int(i) == group.ItemIndex()) state |= DFCS_CHECKED;
-            if (!group.Enabled()) state |= DFCS_INACTIVE;
-            DrawFrameControl(dc, &mark, DFC_BUTTON, state);
-            const SIZE text = TextSize(dc, *group.Font(), group.Items()[i]);
-            DrawText(dc, *group.Font(),
-                     group.Enabled() ? ColorRefOf(group.Font()->Color())
-                                     : GetSysColor(COLOR_GRAYTEXT),
-                     8 + box + 4, top + (height - text.cy) / 2, group.Items()[i], TA_LEFT | TA_TOP);
-        }
-    };
-    return Own(peer);
-}
-
-std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeButtonPeer(TButtonControl& button,
-                                                                TButtonControl::Look look)
-{
-    using Look = TButtonControl::Look;
-    DWORD style = WS_CHILD | BS_PUSHBUTTON;
-    if (look == Look::CheckBox) style = WS_CHILD | BS_CHECKBOX;
-    if (look == Look::RadioButton) style = WS_CHILD | BS_RADIOBUTTON;
-    auto* peer = new WindowPeer(button, L"BUTTON", style);
-    HWND window = peer->Window();
-    // The control keeps the state; the system's button shows it.
-    peer->sync = [&button, window, look] {
-        SetWindowTextW(window, Wide(button.Caption()).c_str());
-        SendMessageW(window, WM_SETFONT, WPARAM(FontOf(*button.Font())), FALSE);
-        if (look == Look::PushButton)
-            SendMessageW(window, BM_SETSTYLE,
-                         button.ShowsAsDefault() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-        else
-            SendMessageW(window, BM_SETCHECK, button.Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
-    };
-    peer->command = [&button](WORD code) {
-        if (code == BN_CLICKED) button.Click();
     };
     return Own(peer);
 }

@@ -180,6 +180,10 @@ Peer* PeerOf(const TControl* control);
 WindowPeer* WindowPeerOf(HWND window);
 HWND WindowOf(const TControl* control);
 std::unique_ptr<ControlPeer, ControlPeerDeleter> Own(Peer* peer);
+// A control's client area in its own coordinates, and the window of a
+// windowed control that paints itself (Controls.cpp).
+RECT ClientRect(const TControl& control);
+WindowPeer* CustomWindow(TControl& control);
 
 // The modifier keys and buttons held now.
 TShiftState ShiftState();
