@@ -1,6 +1,11 @@
-// The controls' canvas on Qt: each call one or a few of the painter's own.
+// The controls' canvas on Qt: each call one or a few of the painter's own;
+// the fonts' metrics; the images' pixels as Qt's images.
+#include <algorithm>
+#include <functional>
+
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 #include "Peer.h"
@@ -78,3 +83,57 @@ FontMetrics MetricsOf(const TFont& font)
 }
 
 }  // namespace platform::backend
+
+namespace platform {
+
+namespace {
+
+// Straight ARGB to premultiplied in place.
+void PremultiplyRow(uint32_t* pixels, int32_t width)
+{
+    for (int32_t x = 0; x < width; ++x)
+        if (const uint32_t alpha = pixels[x] >> 24; alpha != 0xFF)
+            pixels[x] = alpha == 0 ? 0 : qPremultiply(pixels[x]);
+}
+
+}  // namespace
+
+// Fills `image` with rows rendered straight into it, made anew only when its
+// size changes: premultiplied, the form the window's backing store draws
+// without a conversion (Qt would hand a conversion of this size to worker
+// threads). Pixels known to be opaque or undrawn (0) are the same either way.
+void RenderPremultiplied(QImage& image, int32_t width, int32_t height, bool partlyTransparent,
+                         const std::function<void(int32_t y, uint32_t* out)>& renderRow)
+{
+    if (image.width() != width || image.height() != height || !image.isDetached() ||
+        image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int32_t y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
+        renderRow(y, row);
+        if (partlyTransparent)
+            PremultiplyRow(row, width);
+    }
+}
+
+QImage QImageOf(const ArgbImage& image)
+{
+    QImage result;
+    RenderPremultiplied(result, image.width, image.height, true, [&image](int32_t y, uint32_t* out) {
+        std::copy_n(image.pixels.data() + size_t(y) * size_t(image.width), image.width, out);
+    });
+    return result;
+}
+
+ArgbImage ArgbOf(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    ArgbImage result{image.width(), image.height(), {}};
+    result.pixels.resize(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), image.width(),
+                    result.pixels.data() + size_t(y) * size_t(image.width()));
+    return result;
+}
+
+}  // namespace platform

@@ -27,6 +27,9 @@ QFont QFontOf(const TFont& font);
 // A Qt image as straight ARGB pixels, and such pixels as a Qt image.
 ArgbImage ArgbOf(const QImage& image);
 QImage QImageOf(const ArgbImage& image);
+// Rows rendered straight into a premultiplied image of the size (Graphics.cpp).
+void RenderPremultiplied(QImage& image, int32_t width, int32_t height, bool partlyTransparent,
+                         const std::function<void(int32_t y, uint32_t* out)>& renderRow);
 
 // A control's canvas over the painter of its widget's repaint.
 class PainterCanvas final : public ControlCanvas {

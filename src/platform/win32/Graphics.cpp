@@ -1,4 +1,5 @@
-// The controls' canvas on Windows: each call one or a few of GDI's own.
+// The controls' canvas on Windows: each call one or a few of GDI's own; the
+// fonts' metrics; the images' pixels as GDI's bitmaps.
 #include "Text.h"
 #include "Window.h"
 
@@ -91,6 +92,47 @@ void DcCanvas::Text(const TRect& rect, const TFont& font, TColor color, const St
 TColor DcCanvas::GrayText() const
 {
     return TColor(GetSysColor(COLOR_GRAYTEXT));
+}
+
+// Straight ARGB pixels as AlphaBlend takes them: a DIB section of the same
+// size, premultiplied. Null for an empty image.
+HBITMAP PremultipliedBitmap(const ArgbImage& image)
+{
+    if (image.width <= 0 || image.height <= 0) return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) return nullptr;
+    auto* out = static_cast<uint32_t*>(bits);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint32_t pixel = image.pixels[i];
+        const uint32_t alpha = pixel >> 24;
+        const auto channel = [&](int shift) {
+            return (((pixel >> shift) & 0xFF) * alpha + 127) / 255 << shift;
+        };
+        out[i] = (alpha << 24) | channel(16) | channel(8) | channel(0);
+    }
+    return bitmap;
+}
+
+// A premultiplied bitmap of `width` x `height` blended over what lies
+// beneath, nearest pixel when stretched.
+void DrawBitmap(HDC dc, HBITMAP bitmap, int width, int height, const RECT& target)
+{
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ previous = SelectObject(source, bitmap);
+    SetStretchBltMode(dc, COLORONCOLOR);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(dc, target.left, target.top, target.right - target.left,
+                  target.bottom - target.top, source, 0, 0, width, height, blend);
+    SelectObject(source, previous);
+    DeleteDC(source);
 }
 
 }  // namespace platform::win32

@@ -55,6 +55,10 @@ void Fill(HDC dc, const RECT& rect, COLORREF color);
 SIZE TextSize(HDC dc, const TFont& font, const String& text);
 void DrawText(HDC dc, const TFont& font, COLORREF color, int x, int y, const String& text,
               UINT align);
+// Straight ARGB pixels as a premultiplied bitmap, and such a bitmap blended
+// into `target` (Graphics.cpp).
+HBITMAP PremultipliedBitmap(const ArgbImage& image);
+void DrawBitmap(HDC dc, HBITMAP bitmap, int width, int height, const RECT& target);
 
 // A control's canvas over the memory DC of one repaint.
 class DcCanvas final : public ControlCanvas {
