@@ -51,8 +51,7 @@ struct ChannelMask {
 
     explicit ChannelMask(unsigned long channelMask) : mask(channelMask)
     {
-        if (mask == 0)
-            return;
+        if (mask == 0) return;
         int shift = 0;
         while (((mask >> shift) & 1) == 0)
             ++shift;
@@ -129,9 +128,10 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!Parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: first_frame --since USEC --box X Y W H --min-pixels N "
-                             "[--timeout-ms T] [--interval-ms I]\n"
-                             "       first_frame --until-black --box X Y W H [--timeout-ms T]\n");
+        std::fprintf(stderr,
+                     "usage: first_frame --since USEC --box X Y W H --min-pixels N "
+                     "[--timeout-ms T] [--interval-ms I]\n"
+                     "       first_frame --until-black --box X Y W H [--timeout-ms T]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -147,9 +147,9 @@ int main(int argc, char** argv)
         // The frame was on screen once the server answered this request; taking the time
         // before it errs by at most one interval, and the same way for every program.
         const long long polledAt = RealtimeMicroseconds();
-        XImage* image = XGetImage(display, root, options.x, options.y,
-                                  static_cast<unsigned>(options.width),
-                                  static_cast<unsigned>(options.height), AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage(display, root, options.x, options.y, static_cast<unsigned>(options.width),
+                      static_cast<unsigned>(options.height), AllPlanes, ZPixmap);
         if (image) {
             const long drawn = CountDrawnPixels(*image);
             XDestroyImage(image);

@@ -161,8 +161,7 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", OffscreenPlatform().c_str(), 1);
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     Application->Initialize();
     Screen->Width();  // starts the toolkit on the offscreen screen
     std::error_code ignored;

@@ -23,7 +23,10 @@ namespace {
     std::abort();
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int HexDigit(char c)
 {
@@ -38,7 +41,8 @@ int HexDigit(char c)
 std::optional<int32_t> ReferenceInt(const std::string& text)
 {
     size_t at = 0;
-    while (at < text.size() && text[at] == ' ') ++at;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
     int base = 10;
@@ -68,19 +72,23 @@ std::optional<int32_t> ReferenceInt(const std::string& text)
 bool FloatGrammar(const std::string& text, size_t& numberBegin)
 {
     size_t at = 0;
-    while (at < text.size() && text[at] == ' ') ++at;
+    while (at < text.size() && text[at] == ' ')
+        ++at;
     numberBegin = at;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
     size_t digits = 0;
-    while (at < text.size() && IsDigit(text[at])) ++at, ++digits;
+    while (at < text.size() && IsDigit(text[at]))
+        ++at, ++digits;
     if (at < text.size() && text[at] == '.')
-        for (++at; at < text.size() && IsDigit(text[at]); ++at) ++digits;
+        for (++at; at < text.size() && IsDigit(text[at]); ++at)
+            ++digits;
     if (digits == 0) return false;
     if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
         ++at;
         if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
         size_t exponentDigits = 0;
-        while (at < text.size() && IsDigit(text[at])) ++at, ++exponentDigits;
+        while (at < text.size() && IsDigit(text[at]))
+            ++at, ++exponentDigits;
         if (exponentDigits == 0) return false;
     }
     return at == text.size();

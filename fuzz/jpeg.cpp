@@ -47,7 +47,8 @@ std::vector<uint8_t> PictureData(const uint8_t* data, size_t size)
     std::vector<uint8_t> out;
     out.push_back(sizeof kClass - 1);
     out.insert(out.end(), kClass, kClass + sizeof kClass - 1);
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(uint64_t(size) >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(uint8_t(uint64_t(size) >> shift));
     out.insert(out.end(), data, data + size);
     return out;
 }

@@ -58,7 +58,8 @@ void Visit(const platform::FormValue& value, int lines)
     Try([&] { value.AsCollection(); }, lines);
     Try([&] { platform::DecodePictureData(value); }, lines);
     if (value.Kind() == platform::FormValueKind::List)
-        for (const platform::FormValue& element : value.AsList()) Visit(element, lines);
+        for (const platform::FormValue& element : value.AsList())
+            Visit(element, lines);
     if (value.Kind() == platform::FormValueKind::Collection)
         for (const platform::FormCollectionItem& item : value.AsCollection())
             for (const platform::FormProperty& property : item.properties)
@@ -72,7 +73,8 @@ void Visit(const platform::FormObject& object, int lines)
             Broken("a property that Find misses", property.name);
         Visit(property.value, lines);
     }
-    for (const platform::FormObject& child : object.children) Visit(child, lines);
+    for (const platform::FormObject& child : object.children)
+        Visit(child, lines);
 }
 
 }  // namespace
@@ -81,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     int lines = 1;
-    for (const char c : text) lines += c == '\n';
+    for (const char c : text)
+        lines += c == '\n';
     try {
         Visit(platform::ReadForm(text, kSource), lines);
     } catch (const Exception& error) {

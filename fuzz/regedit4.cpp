@@ -56,7 +56,8 @@ bool Same(const std::optional<platform::registry::Value>& a,
 void CheckEdits(const Document& parsed)
 {
     std::vector<std::optional<platform::registry::Value>> before;
-    for (const char* name : kNames) before.push_back(parsed.Find(kOurKey, name));
+    for (const char* name : kNames)
+        before.push_back(parsed.Find(kOurKey, name));
 
     // What the saver writes at the end of a run, and what the dialog writes:
     // a value of our key that exists or not, and a new key.

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every sample is read, as the output reads them, and the clip's length
     // is asked for, as PlaySoundA asks it.
     uint32_t sum = clip.DurationMs();
-    for (const uint8_t byte : clip.data) sum += byte;
+    for (const uint8_t byte : clip.data)
+        sum += byte;
     waveSink = sum;
     return 0;
 }

@@ -25,8 +25,7 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QWidget::paintEvent(event);
-        if (!captions_)
-            return;
+        if (!captions_) return;
         QPainter painter(this);
         painter.setPen(Qt::black);
         painter.setFont(Font(QStringLiteral("IPAMincho"), true));

@@ -13,11 +13,9 @@ HANDLE InstanceMutex = nullptr;
 
 std::optional<int32_t> ModeOfArguments(int argc, const char* const argv[], int32_t mode)
 {
-    if (argc < 2)
-        return rmSaver;
+    if (argc < 2) return rmSaver;
     const char* argument = argv[1];
-    if (argument[0] != '-' && argument[0] != '/')
-        return rmSaver;
+    if (argument[0] != '-' && argument[0] != '/') return rmSaver;
     switch (argument[1]) {
     case 's':
     case 'S':
@@ -52,17 +50,14 @@ int EntryRoutine(int argc, const char* const argv[])
     const bool hosted = mode == rmSaver && host.window;
 
     InstanceMutex = CreateMutexA(nullptr, TRUE, "Nocta");
-    if (GetLastError() != 0)
-        return hosted ? RunPlainScreen(host.window) : 1;
+    if (GetLastError() != 0) return hosted ? RunPlainScreen(host.window) : 1;
 
-    if (!mode)
-        return -1;
+    if (!mode) return -1;
     RunMode = *mode;
 
     Application->Initialize();
     try {
-        if (RunMode == rmConfig)
-            Application->CreateForm(Form2);
+        if (RunMode == rmConfig) Application->CreateForm(Form2);
         if (RunMode == rmSaver) {
             // A window named by the host's arguments that is not there ends
             // the program; one named by the environment alone may be a stale

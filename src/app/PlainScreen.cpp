@@ -33,8 +33,7 @@ int RunPlainScreen(HWND window)
 {
     Application->Initialize();
     try {
-        if (!Application->SetHostWindow(window))
-            return ReportNoHostWindow(window);
+        if (!Application->SetHostWindow(window)) return ReportNoHostWindow(window);
         Application->CreateForm(PlainScreen);
         Application->Run();
     } catch (const Exception&) {

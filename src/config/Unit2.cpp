@@ -34,8 +34,9 @@ const char* const SavedMessage = "設定を保存しました";
 const char* const NothingToSaveMessage = "保存できる設定がないので、何も保存しませんでしたわ";
 
 const char* const SystemAboutTitle = "ミルカノンのバージョン情報#ミルカノン [For Windows]";
-const char* const SystemAboutText = "不眠解消スクリーンセーバー  Ver. 0.25\n"
-                                    "Copyright (C) 2004 Kelvane 開発チーム";
+const char* const SystemAboutText =
+    "不眠解消スクリーンセーバー  Ver. 0.25\n"
+    "Copyright (C) 2004 Kelvane 開発チーム";
 
 }  // namespace Unit2
 
@@ -103,8 +104,7 @@ void TForm2::FormCreate(TObject*)
 
 void TForm2::Shape1MouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    if (!ColorDialog1->Execute())
-        return;
+    if (!ColorDialog1->Execute()) return;
     Shape1->Pen()->SetColor(ColorDialog1->Color());
     Settings.FontColor = float(Shape1->Pen()->Color());
     Known.FontColor = true;
@@ -114,8 +114,7 @@ void TForm2::Shape1MouseUp(TObject*, TMouseButton, TShiftState, int, int)
 
 void TForm2::Shape2MouseUp(TObject*, TMouseButton, TShiftState, int, int)
 {
-    if (!ColorDialog1->Execute())
-        return;
+    if (!ColorDialog1->Execute()) return;
     Shape2->Pen()->SetColor(ColorDialog1->Color());
     Settings.ScreenColor = float(Shape2->Pen()->Color());
     Known.ScreenColor = true;
@@ -128,8 +127,7 @@ void TForm2::Label5MouseUp(TObject*, TMouseButton, TShiftState, int, int) {}
 
 void TForm2::Button1Click(TObject*)
 {
-    if (!FontDialog1->Execute())
-        return;
+    if (!FontDialog1->Execute()) return;
     Label1->Font()->Assign(*FontDialog1->Font());
     Settings.FontSize = FontDialog1->Font()->Size();
     Known.FontSize = true;
@@ -143,8 +141,7 @@ TForm2::WriteOutcome TForm2::WriteSettings()
 {
     WriteOutcome outcome;
     const auto write = [&](bool known, const char* name, const String& text) {
-        if (!known)
-            return;
+        if (!known) return;
         if (WriteSetting(name, text))
             ++outcome.written;
         else
@@ -161,8 +158,7 @@ void TForm2::Button2Click(TObject*)
 {
     const WriteOutcome outcome = WriteSettings();
     // A failed write has said so itself; confirming then would be untrue.
-    if (outcome.failed)
-        return;
+    if (outcome.failed) return;
     ShowMessage(outcome.written > 0 ? SavedMessage : NothingToSaveMessage);
 }
 

@@ -12,23 +12,23 @@
 
 class TForm2 : public TForm {
 public:
-    TGroupBox* GroupBox1 = nullptr;   // "文字設定"
-    TGroupBox* GroupBox2 = nullptr;   // "画面設定"
-    TLabel* Label3 = nullptr;         // "文字色"
-    TLabel* Label4 = nullptr;         // "スクリーン色"
-    TShape* Shape1 = nullptr;         // caption colour swatch
-    TShape* Shape2 = nullptr;         // screen colour swatch
+    TGroupBox* GroupBox1 = nullptr;        // "文字設定"
+    TGroupBox* GroupBox2 = nullptr;        // "画面設定"
+    TLabel* Label3 = nullptr;              // "文字色"
+    TLabel* Label4 = nullptr;              // "スクリーン色"
+    TShape* Shape1 = nullptr;              // caption colour swatch
+    TShape* Shape2 = nullptr;              // screen colour swatch
     TColorDialog* ColorDialog1 = nullptr;  // shared by both swatches
-    TShape* Shape3 = nullptr;         // preview background
-    TLabel* Label5 = nullptr;         // preview caption
-    TLabel* Label1 = nullptr;         // "フォントサイズ　："
-    TButton* Button1 = nullptr;       // "変更": the font dialog
+    TShape* Shape3 = nullptr;              // preview background
+    TLabel* Label5 = nullptr;              // preview caption
+    TLabel* Label1 = nullptr;              // "フォントサイズ　："
+    TButton* Button1 = nullptr;            // "変更": the font dialog
     TFontDialog* FontDialog1 = nullptr;
-    TLabel* Label2 = nullptr;         // the font size
-    TButton* Button2 = nullptr;       // "保存"
-    TGroupBox* GroupBox3 = nullptr;   // "効果"
-    TCheckBox* CheckBox1 = nullptr;   // "サウンド"
-    TButton* Button3 = nullptr;       // "About"
+    TLabel* Label2 = nullptr;        // the font size
+    TButton* Button2 = nullptr;      // "保存"
+    TGroupBox* GroupBox3 = nullptr;  // "効果"
+    TCheckBox* CheckBox1 = nullptr;  // "サウンド"
+    TButton* Button3 = nullptr;      // "About"
     TRadioGroup* RadioGroup1 = nullptr;
     TRadioButton* RadioButton1 = nullptr;
     TRadioButton* RadioButton2 = nullptr;

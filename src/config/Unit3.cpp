@@ -7,13 +7,15 @@ TAboutBox* AboutBox = nullptr;
 namespace Unit3 {
 
 const char* const ProductText = "ミルカノン  Ver. 0.25";
-const char* const CopyrightText = "Copyright (C) 2004 Kelvane 開発チーム\n"
-                                  "無断での転載・再配布を禁じます";
-const char* const CommentsText = "[Special Thanks]\n"
-                                 "  Voice ＆ Sounds  : 眠野　ゆめ\n"
-                                 "  Character Design : 綿貫　もこ\n"
-                                 "\n"
-                                 "Option Status : ";
+const char* const CopyrightText =
+    "Copyright (C) 2004 Kelvane 開発チーム\n"
+    "無断での転載・再配布を禁じます";
+const char* const CommentsText =
+    "[Special Thanks]\n"
+    "  Voice ＆ Sounds  : 眠野　ゆめ\n"
+    "  Character Design : 綿貫　もこ\n"
+    "\n"
+    "Option Status : ";
 
 }  // namespace Unit3
 

@@ -7,15 +7,13 @@
 
 TComponent::TComponent(TComponent* Owner) : owner_(Owner)
 {
-    if (owner_)
-        owner_->components_.push_back(this);
+    if (owner_) owner_->components_.push_back(this);
 }
 
 TComponent::~TComponent()
 {
     DestroyComponents();
-    if (owner_)
-        owner_->RemoveComponent(this);
+    if (owner_) owner_->RemoveComponent(this);
 }
 
 void TComponent::DestroyComponents()

@@ -32,21 +32,18 @@ TControl::TControl(TComponent* Owner,
 TControl::~TControl()
 {
     *alive_ = false;
-    if (parent_)
-        parent_->RemoveControl(this);
+    if (parent_) parent_->RemoveControl(this);
 }
 
 void TControl::SetParent(TWinControl* parent)
 {
-    if (parent == parent_)
-        return;
-    if (parent_)
-        parent_->RemoveControl(this);
+    if (parent == parent_) return;
+    if (parent_) parent_->RemoveControl(this);
     parent_ = parent;
     if (peer_) {
         const TPoint scrolled = parent ? parent->ScrollPosition() : TPoint{};
-        peer_->SetParent(parent ? parent->Peer() : nullptr, left_ - scrolled.X,
-                         top_ - scrolled.Y, width_, height_, visible_ && parent);
+        peer_->SetParent(parent ? parent->Peer() : nullptr, left_ - scrolled.X, top_ - scrolled.Y,
+                         width_, height_, visible_ && parent);
     }
     if (parent_) {
         parent_->InsertControl(this);
@@ -89,41 +86,34 @@ void TControl::SetBounds(int32_t left, int32_t top, int32_t width, int32_t heigh
     deferred_ = 0;
     StoreBounds(left, top, width, height);
     const TPoint scrolled = parent_ ? parent_->ScrollPosition() : TPoint{};
-    if (peer_)
-        peer_->SetBounds(left_ - scrolled.X, top_ - scrolled.Y, width_, height_);
-    if (parent_)
-        parent_->ControlsRearranged();
+    if (peer_) peer_->SetBounds(left_ - scrolled.X, top_ - scrolled.Y, width_, height_);
+    if (parent_) parent_->ControlsRearranged();
 }
 
 void TControl::SetVisible(bool visible)
 {
     visible_ = visible;
     // Out of every window, a control shows once it has a parent.
-    if (peer_ && parent_)
-        peer_->SetVisible(visible);
-    if (parent_)
-        parent_->ControlsRearranged();
+    if (peer_ && parent_) peer_->SetVisible(visible);
+    if (parent_) parent_->ControlsRearranged();
 }
 
 void TControl::SetEnabled(bool enabled)
 {
     enabled_ = enabled;
-    if (peer_)
-        peer_->SetEnabled(enabled);
+    if (peer_) peer_->SetEnabled(enabled);
 }
 
 void TControl::SetCaption(const String& caption)
 {
-    if (caption == caption_)
-        return;
+    if (caption == caption_) return;
     caption_ = caption;
     CaptionChanged();
 }
 
 TColor TControl::Color() const
 {
-    if (parentColor_ && parent_)
-        return parent_->Color();
+    if (parentColor_ && parent_) return parent_->Color();
     return color_;
 }
 
@@ -143,8 +133,7 @@ void TControl::SetParentColor(bool parentColor)
 void TControl::SetParentFont(bool parentFont)
 {
     parentFont_ = parentFont;
-    if (parentFont_)
-        ParentChanged();
+    if (parentFont_) ParentChanged();
 }
 
 void TControl::ParentChanged()
@@ -156,8 +145,7 @@ void TControl::ParentChanged()
         font_.OnChange = std::move(onChange);
         FontChanged();
     }
-    if (parentColor_)
-        ColorChanged();
+    if (parentColor_) ColorChanged();
 }
 
 void TControl::SetHint(const String& hint)
@@ -170,14 +158,12 @@ void TControl::SetShowHint(bool showHint)
 {
     showHint_ = showHint;
     // A hint shows only where the control's own switch is on.
-    if (peer_)
-        peer_->SetHint(showHint_ ? hint_ : String());
+    if (peer_) peer_->SetHint(showHint_ ? hint_ : String());
 }
 
 void TControl::Invalidate()
 {
-    if (peer_)
-        peer_->Invalidate();
+    if (peer_) peer_->Invalidate();
 }
 
 void TControl::FontChanged()
@@ -212,8 +198,7 @@ void TControl::MouseMove(TShiftState shift, int32_t x, int32_t y)
 
 void TControl::MouseButtonDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y)
 {
-    if (button == TMouseButton::mbLeft)
-        clickPending_ = true;
+    if (button == TMouseButton::mbLeft) clickPending_ = true;
     MouseDown(button, shift, x, y);
 }
 
@@ -224,8 +209,7 @@ void TControl::MouseButtonUp(TMouseButton button, TShiftState shift, int32_t x, 
     const bool click = button == TMouseButton::mbLeft && std::exchange(clickPending_, false);
     const std::shared_ptr<bool> alive = alive_;
     MouseUp(button, shift, x, y);
-    if (click && *alive && x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight())
-        Click();
+    if (click && *alive && x >= 0 && y >= 0 && x < ClientWidth() && y < ClientHeight()) Click();
 }
 
 void TControl::MouseCaptureLost()
@@ -251,31 +235,26 @@ void TWinControl::RemoveControl(TControl* control)
 void TWinControl::SetTabOrder(int32_t order)
 {
     tabOrder_ = order;
-    if (auto* parent = Parent())
-        parent->UpdateTabOrder();
+    if (auto* parent = Parent()) parent->UpdateTabOrder();
 }
 
 void TWinControl::SetTabStop(bool tabStop)
 {
     tabStop_ = tabStop;
-    if (peer_)
-        peer_->SetTabStop(tabStop);
-    if (auto* parent = Parent())
-        parent->UpdateTabOrder();
+    if (peer_) peer_->SetTabStop(tabStop);
+    if (auto* parent = Parent()) parent->UpdateTabOrder();
 }
 
 HWND TWinControl::Handle() const
 {
     if (peer_)
-        if (HWND native = peer_->NativeHandle())
-            return native;
+        if (HWND native = peer_->NativeHandle()) return native;
     return reinterpret_cast<HWND>(const_cast<TWinControl*>(this));
 }
 
 void TWinControl::SetFocus()
 {
-    if (peer_)
-        peer_->SetFocus();
+    if (peer_) peer_->SetFocus();
 }
 
 bool TWinControl::Focused() const
@@ -289,8 +268,7 @@ void TWinControl::UpdateTabOrder()
     for (size_t i = 1; i < ordered.size(); ++i) {
         platform::ControlPeer* first = ordered[i - 1]->Peer();
         platform::ControlPeer* second = ordered[i]->Peer();
-        if (first && second)
-            first->SetTabOrder(*second);
+        if (first && second) first->SetTabOrder(*second);
     }
 }
 
@@ -300,14 +278,14 @@ std::vector<TWinControl*> TWinControl::TabOrdered() const
     // of their own follow in the order they were created.
     std::vector<TWinControl*> ordered;
     for (TControl* control : controls_)
-        if (auto* win = dynamic_cast<TWinControl*>(control))
-            ordered.push_back(win);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const TWinControl* a, const TWinControl* b) {
-        const auto key = [](const TWinControl* c) {
-            return c->TabOrder() < 0 ? std::numeric_limits<int32_t>::max() : c->TabOrder();
-        };
-        return key(a) < key(b);
-    });
+        if (auto* win = dynamic_cast<TWinControl*>(control)) ordered.push_back(win);
+    std::stable_sort(
+        ordered.begin(), ordered.end(), [](const TWinControl* a, const TWinControl* b) {
+            const auto key = [](const TWinControl* c) {
+                return c->TabOrder() < 0 ? std::numeric_limits<int32_t>::max() : c->TabOrder();
+            };
+            return key(a) < key(b);
+        });
     return ordered;
 }
 
@@ -315,14 +293,12 @@ void TWinControl::FontChanged()
 {
     TControl::FontChanged();
     for (TControl* control : controls_)
-        if (control->ParentFont())
-            control->ParentChanged();
+        if (control->ParentFont()) control->ParentChanged();
 }
 
 void TWinControl::ColorChanged()
 {
     TControl::ColorChanged();
     for (TControl* control : controls_)
-        if (control->ParentColor())
-            control->ParentChanged();
+        if (control->ParentColor()) control->ParentChanged();
 }

@@ -81,13 +81,25 @@ String BoxText(std::string_view message)
 
 }  // namespace
 
-Clock* SetClock(Clock* clock) { return testClock.exchange(clock); }
+Clock* SetClock(Clock* clock)
+{
+    return testClock.exchange(clock);
+}
 
-SoundOutput* SetSoundOutput(SoundOutput* output) { return testSoundOutput.exchange(output); }
+SoundOutput* SetSoundOutput(SoundOutput* output)
+{
+    return testSoundOutput.exchange(output);
+}
 
-MessageSink* SetMessageSink(MessageSink* sink) { return testMessageSink.exchange(sink); }
+MessageSink* SetMessageSink(MessageSink* sink)
+{
+    return testMessageSink.exchange(sink);
+}
 
-MessageSink* SetBackendMessageSink(MessageSink* sink) { return backendMessageSink.exchange(sink); }
+MessageSink* SetBackendMessageSink(MessageSink* sink)
+{
+    return backendMessageSink.exchange(sink);
+}
 
 void SetRegistryRoot(const std::string& root)
 {
@@ -111,7 +123,10 @@ Clock* CurrentClock()
     return clock ? clock : &steadyClock;
 }
 
-SoundOutput* CurrentSoundOutput() { return testSoundOutput.load(); }
+SoundOutput* CurrentSoundOutput()
+{
+    return testSoundOutput.load();
+}
 
 void ShowMessageBox(MessageKind kind, const String& message)
 {

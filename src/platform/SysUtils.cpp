@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 int HexDigitValue(char c)
 {
@@ -24,7 +27,8 @@ int HexDigitValue(char c)
 std::string_view SkipLeadingBlanks(std::string_view text)
 {
     size_t first = 0;
-    while (first < text.size() && text[first] == ' ') ++first;
+    while (first < text.size() && text[first] == ' ')
+        ++first;
     return text.substr(first);
 }
 
@@ -57,7 +61,8 @@ int64_t LeadingPowerOfTen(std::string_view mantissa, std::string_view exponent)
         exponent.remove_prefix(1);
     }
     int64_t value = 0;
-    for (const char c : exponent) value = std::min<int64_t>(value * 10 + (c - '0'), 1'000'000'000);
+    for (const char c : exponent)
+        value = std::min<int64_t>(value * 10 + (c - '0'), 1'000'000'000);
     return power + (negative ? -value : value);
 }
 
@@ -66,9 +71,8 @@ int64_t LeadingPowerOfTen(std::string_view mantissa, std::string_view exponent)
 bool SameText(std::string_view a, std::string_view b) noexcept
 {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 String IntToStr(int32_t value)
@@ -120,10 +124,12 @@ double StrToFloat(const String& text)
     if (at < number.size() && (number[at] == '+' || number[at] == '-')) ++at;
     const size_t mantissaBegin = at;
     size_t mantissaDigits = 0;
-    while (at < number.size() && IsDigit(number[at])) ++at, ++mantissaDigits;
+    while (at < number.size() && IsDigit(number[at]))
+        ++at, ++mantissaDigits;
     if (at < number.size() && number[at] == '.') {
         ++at;
-        while (at < number.size() && IsDigit(number[at])) ++at, ++mantissaDigits;
+        while (at < number.size() && IsDigit(number[at]))
+            ++at, ++mantissaDigits;
     }
     if (mantissaDigits == 0) ThrowNotAFloat(text);
     const std::string_view mantissa = number.substr(mantissaBegin, at - mantissaBegin);
@@ -132,7 +138,8 @@ double StrToFloat(const String& text)
         const size_t exponentBegin = ++at;
         if (at < number.size() && (number[at] == '+' || number[at] == '-')) ++at;
         size_t exponentDigits = 0;
-        while (at < number.size() && IsDigit(number[at])) ++at, ++exponentDigits;
+        while (at < number.size() && IsDigit(number[at]))
+            ++at, ++exponentDigits;
         if (exponentDigits == 0) ThrowNotAFloat(text);
         exponent = number.substr(exponentBegin, at - exponentBegin);
     }
@@ -172,7 +179,8 @@ String FloatToStr(double value)
     for (const char c : formatted.substr(0, ePos)) {
         if (IsDigit(c)) digits += c;
     }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     int exponent = 0;
     std::string_view exponentText = formatted.substr(ePos + 1);
     if (exponentText.front() == '+') exponentText.remove_prefix(1);

@@ -10,8 +10,7 @@ namespace platform {
 TForm* FormOfHandle(HWND window)
 {
     for (TForm* form : Screen->Forms())
-        if (form->Handle() == window)
-            return form;
+        if (form->Handle() == window) return form;
     return nullptr;
 }
 
@@ -30,15 +29,13 @@ bool cursorBlank = false;  // the backend shows the blank cursor
 void platform::ResetCursorCount()
 {
     cursorCount = 0;
-    if (cursorBlank)
-        backend::SetCursorBlank(false);
+    if (cursorBlank) backend::SetCursorBlank(false);
     cursorBlank = false;
 }
 
 BOOL GetCursorPos(POINT* point)
 {
-    if (!point)
-        return FALSE;
+    if (!point) return FALSE;
     *point = platform::backend::CursorPos();
     return TRUE;
 }
@@ -47,8 +44,7 @@ int ShowCursor(BOOL show)
 {
     cursorCount += show ? 1 : -1;
     const bool blank = cursorCount < 0;
-    if (blank != cursorBlank && platform::backend::SetCursorBlank(blank))
-        cursorBlank = blank;
+    if (blank != cursorBlank && platform::backend::SetCursorBlank(blank)) cursorBlank = blank;
     return cursorCount;
 }
 
@@ -60,8 +56,7 @@ BOOL ShowWindow(HWND window, int command)
         return TRUE;
     }
     TForm* form = platform::FormOfHandle(window);
-    if (!form)
-        return FALSE;
+    if (!form) return FALSE;
     if (command == SW_HIDE)
         form->Hide();
     else
@@ -73,12 +68,10 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
 {
     using platform::backend::WindowShow;
     TForm* form = platform::FormOfHandle(window);
-    if (!form || !form->Peer())
-        return FALSE;
+    if (!form || !form->Peer()) return FALSE;
     // In a host's window the host stacks the windows: ours only fills it.
     const bool inHost = platform::backend::IsInHostWindow(*form);
-    if (!inHost && insertAfter == HWND_TOPMOST)
-        form->SetFormStyle(fsStayOnTop);
+    if (!inHost && insertAfter == HWND_TOPMOST) form->SetFormStyle(fsStayOnTop);
     if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
         const int left = (flags & SWP_NOMOVE) ? form->Left() : x;
         const int top = (flags & SWP_NOMOVE) ? form->Top() : y;
@@ -86,8 +79,7 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, U
         const int height = (flags & SWP_NOSIZE) ? form->Height() : cy;
         form->SetBounds(left, top, width, height);
     }
-    if (!(flags & SWP_SHOWWINDOW))
-        return TRUE;
+    if (!(flags & SWP_SHOWWINDOW)) return TRUE;
     if (inHost) {
         platform::backend::ShowFormWindow(*form, WindowShow::InHost);
         return TRUE;

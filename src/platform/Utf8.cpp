@@ -27,15 +27,17 @@ std::optional<std::pair<uint32_t, size_t>> NextUtf8(std::string_view text, size_
     const auto lead = static_cast<unsigned char>(text[at]);
     // 0x80-0xC1 never lead (continuation bytes, and leads of overlong forms
     // only); past 0xF4 every sequence is beyond U+10FFFF.
-    const size_t length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3
-                          : lead < 0xF5 ? 4 : 0;
-    if (length == 0 || at + length > text.size())
-        return std::nullopt;
+    const size_t length = lead < 0x80   ? 1
+                          : lead < 0xC2 ? 0
+                          : lead < 0xE0 ? 2
+                          : lead < 0xF0 ? 3
+                          : lead < 0xF5 ? 4
+                                        : 0;
+    if (length == 0 || at + length > text.size()) return std::nullopt;
     uint32_t codePoint = length == 1 ? lead : lead & (0x7Fu >> length);
     for (size_t k = 1; k < length; ++k) {
         const auto next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return std::nullopt;
+        if ((next & 0xC0) != 0x80) return std::nullopt;
         codePoint = (codePoint << 6) | (next & 0x3Fu);
     }
     static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
@@ -49,8 +51,7 @@ bool IsValidUtf8(std::string_view text)
 {
     for (size_t at = 0; at < text.size();) {
         const auto next = NextUtf8(text, at);
-        if (!next)
-            return false;
+        if (!next) return false;
         at += next->second;
     }
     return true;

@@ -17,8 +17,7 @@ bool TimesLoaded = false;
 void ReadSetting(const String& name)
 {
     settings::ReadSetting(Settings, settings::SaverRules, name);
-    if (name == "Times")
-        TimesLoaded = true;  // reached only when the read did not raise
+    if (name == "Times") TimesLoaded = true;  // reached only when the read did not raise
 }
 
 bool WriteSetting(const String& name, const String& text)
@@ -159,8 +158,7 @@ void TForm1::FormMouseMove(TObject*, TShiftState, int X, int Y)
     // Client coordinates against a screen position: they agree because the
     // window starts at the screen's corner, so the move the system reports
     // under a resting pointer when the window appears does not close it.
-    if (X != CursorOrigin.X || Y != CursorOrigin.Y)
-        Close();
+    if (X != CursorOrigin.X || Y != CursorOrigin.Y) Close();
 }
 
 void TForm1::FormClick(TObject*)
@@ -176,8 +174,7 @@ void TForm1::FormKeyUp(TObject*, WORD&, TShiftState)
 void TForm1::FormClose(TObject*, TCloseAction&)
 {
     if (TimesLoaded) {
-        if (Settings.Times == 32000)
-            Settings.Times = 0;
+        if (Settings.Times == 32000) Settings.Times = 0;
         Settings.Times = settings::AddWrapping(Settings.Times, 1);
         WriteSetting("Times", IntToStr(Settings.Times));
     }
@@ -216,8 +213,7 @@ void TForm1::Timer1Timer(TObject*)
     Label1->SetVisible(true);
     Application->ProcessMessages();
 
-    if (Settings.SoundSw == 1)
-        PlayClip("MEE");
+    if (Settings.SoundSw == 1) PlayClip("MEE");
 
     // The voice cues follow the time since the window was made; the counter
     // wraps, and the difference is right across the wrap.
@@ -240,12 +236,10 @@ void TForm1::Timer1Timer(TObject*)
             PlayClip("V60");
             HalfMinuteCue = 0;
         }
-        if (SheepCount == 32000)
-            PlayClip("V32K");
+        if (SheepCount == 32000) PlayClip("V32K");
     }
 
-    if (SheepCount >= 32000)
-        SheepCount = 0;
+    if (SheepCount >= 32000) SheepCount = 0;
     SheepCount = SheepCount + 1;
 }
 

@@ -23,8 +23,8 @@ public:
     TImage* Image4 = nullptr;  // sprite: rear view, looking back
     TImage* Image5 = nullptr;  // sprite: front view
     TImage* Image6 = nullptr;  // sprite: side view, mid-leap
-    TPoint CursorOrigin;  // where the pointer was when the window was made
-    int32_t SheepCount = 0;  // the count the next tick shows
+    TPoint CursorOrigin;       // where the pointer was when the window was made
+    int32_t SheepCount = 0;    // the count the next tick shows
 
     explicit TForm1(TComponent* Owner);
 
@@ -54,9 +54,9 @@ extern TForm1* Form1;
 namespace Unit1 {
 
 extern TSettings Settings;
-extern DWORD StartTick;       // GetTickCount when the window was created
+extern DWORD StartTick;        // GetTickCount when the window was created
 extern uint8_t HalfMinuteCue;  // 1 from the start-of-minute cue to the half-minute one
-extern int32_t IntroStep;     // intro steps done so far
+extern int32_t IntroStep;      // intro steps done so far
 // Whether Times was read: a stored count that could not be read is kept for
 // the user rather than replaced by a count that started from nothing.
 extern bool TimesLoaded;

@@ -80,7 +80,10 @@ bool WriteSetting(const String& name, const String& text)
     return written;
 }
 
-String ColourText(float colour) { return FloatToStr(static_cast<double>(colour)); }
+String ColourText(float colour)
+{
+    return FloatToStr(static_cast<double>(colour));
+}
 
 float ToSingle(double value) noexcept
 {

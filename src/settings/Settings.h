@@ -18,11 +18,11 @@
 
 // The persisted values, in their declared order.
 struct TSettings {
-    int32_t FontSize = 0;    // caption font size in points
-    int32_t Times = 0;       // completed saver runs
-    float FontColor = 0;     // caption colour number, 0x00BBGGRR
-    float ScreenColor = 0;   // screen colour number
-    int32_t SoundSw = 0;     // 1 = sound on, anything else off
+    int32_t FontSize = 0;   // caption font size in points
+    int32_t Times = 0;      // completed saver runs
+    float FontColor = 0;    // caption colour number, 0x00BBGGRR
+    float ScreenColor = 0;  // screen colour number
+    int32_t SoundSw = 0;    // 1 = sound on, anything else off
 };
 
 namespace settings {
@@ -34,7 +34,7 @@ inline constexpr const char* WriteFailedMessage = "レジストリーに書き�
 struct RuleSet {
     int32_t missingFontSize;
     int32_t missingSoundSw;
-    bool times32000IsMissing;          // "32000" exactly reads as no runs yet
+    bool times32000IsMissing;            // "32000" exactly reads as no runs yet
     bool missingTimesResetsScreenColor;  // no runs yet also means a black screen
 };
 inline constexpr RuleSet SaverRules{24, 1, true, true};

@@ -156,7 +156,10 @@ protected:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
 
-    void TearDown() override { std::filesystem::remove_all(root_); }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(root_);
+    }
 
     int Run(std::vector<std::string> arguments)
     {

@@ -83,7 +83,8 @@ TEST_F(ProgramResources, VersionIsTheProjectsForFileAndProduct)
 TEST_F(ProgramResources, NamesItsMakerProductAndFileInJapaneseAndUnicode)
 {
     UINT length = 0;
-    const auto* translation = static_cast<const WORD*>(Query(L"\\VarFileInfo\\Translation", &length));
+    const auto* translation =
+        static_cast<const WORD*>(Query(L"\\VarFileInfo\\Translation", &length));
     ASSERT_NE(translation, nullptr);
     ASSERT_EQ(length, 4u) << "one language";
     EXPECT_EQ(translation[0], 0x0411) << "Japanese";

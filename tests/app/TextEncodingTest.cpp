@@ -47,8 +47,7 @@ bool RoundTripsThroughCp932(const std::string& utf8)
 {
     bool ok = false;
     const std::string ansi = Convert(utf8, "CP932", "UTF-8", ok);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     return Convert(ansi, "UTF-8", "CP932", ok) == utf8 && ok;
 }
 
@@ -62,15 +61,14 @@ std::vector<Text> SystemTexts()
     static const std::regex codeLiteral(R"re("((?:[^"\\\n]|\\.)*)")re");
     static const std::regex layoutString(R"re('((?:[^'\n]|'')*)')re");
     std::vector<Text> texts;
-    for (const char* folder : {"src/app", "src/saver", "src/config", "src/settings", "src/platform"}) {
+    for (const char* folder :
+         {"src/app", "src/saver", "src/config", "src/settings", "src/platform"}) {
         const std::filesystem::path root = std::filesystem::path(NOCTA_SOURCE_DIR) / folder;
-        if (!std::filesystem::exists(root))
-            continue;
+        if (!std::filesystem::exists(root)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
             const std::string extension = entry.path().extension().string();
             const bool layout = entry.path().string().ends_with(".dfm.in");
-            if (!layout && extension != ".cpp" && extension != ".h")
-                continue;
+            if (!layout && extension != ".cpp" && extension != ".h") continue;
             const std::string source = ReadFile(entry.path());
             const std::regex& pattern = layout ? layoutString : codeLiteral;
             for (auto it = std::sregex_iterator(source.begin(), source.end(), pattern);
@@ -96,7 +94,7 @@ TEST(TextEncoding, TheCheckCatchesWhatCp932Lacks)
 {
     EXPECT_TRUE(RoundTripsThroughCp932("ひつじが 1 匹"));
     EXPECT_TRUE(RoundTripsThroughCp932("Voice ＆ Sounds"));
-    EXPECT_FALSE(RoundTripsThroughCp932("\xE3\x80\x9C"));  // WAVE DASH comes back as a tilde
+    EXPECT_FALSE(RoundTripsThroughCp932("\xE3\x80\x9C"));      // WAVE DASH comes back as a tilde
     EXPECT_FALSE(RoundTripsThroughCp932("\xF0\x9F\x90\x91"));  // a sheep emoji
 }
 

@@ -35,14 +35,25 @@ Bytes ReadFile(const std::string& relativePath)
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-uint32_t Le16(const Bytes& b, size_t at) { return uint32_t(b.at(at) | b.at(at + 1) << 8); }
-uint32_t Le32(const Bytes& b, size_t at) { return Le16(b, at) | Le16(b, at + 2) << 16; }
-int32_t LeSigned32(const Bytes& b, size_t at) { return int32_t(Le32(b, at)); }
-uint32_t Be16(const Bytes& b, size_t at) { return uint32_t(b.at(at) << 8 | b.at(at + 1)); }
+uint32_t Le16(const Bytes& b, size_t at)
+{
+    return uint32_t(b.at(at) | b.at(at + 1) << 8);
+}
+uint32_t Le32(const Bytes& b, size_t at)
+{
+    return Le16(b, at) | Le16(b, at + 2) << 16;
+}
+int32_t LeSigned32(const Bytes& b, size_t at)
+{
+    return int32_t(Le32(b, at));
+}
+uint32_t Be16(const Bytes& b, size_t at)
+{
+    return uint32_t(b.at(at) << 8 | b.at(at + 1));
+}
 std::string Text(const Bytes& b, size_t at, size_t length)
 {
-    if (at + length > b.size())
-        return {};
+    if (at + length > b.size()) return {};
     return std::string(b.begin() + long(at), b.begin() + long(at + length));
 }
 
@@ -73,8 +84,8 @@ std::vector<Segment> Segments(const Bytes& jpeg)
             ADD_FAILURE() << "segment at byte " << at << " runs past the end";
             break;
         }
-        segments.push_back({marker, Bytes(jpeg.begin() + long(at + 4),
-                                          jpeg.begin() + long(at + 2 + length))});
+        segments.push_back(
+            {marker, Bytes(jpeg.begin() + long(at + 4), jpeg.begin() + long(at + 2 + length))});
         at += 2 + length;
         if (marker == 0xDA) {
             // entropy-coded data: ends at the first marker other than a stuffed
@@ -91,8 +102,7 @@ std::vector<const Segment*> WithMarker(const std::vector<Segment>& segments, uin
 {
     std::vector<const Segment*> found;
     for (const Segment& segment : segments)
-        if (segment.marker == marker)
-            found.push_back(&segment);
+        if (segment.marker == marker) found.push_back(&segment);
     return found;
 }
 
@@ -130,8 +140,7 @@ std::array<int, 64> ZigZag()
         for (int i = 0; i <= diagonal; ++i) {
             const int row = diagonal % 2 ? i : diagonal - i;
             const int column = diagonal - row;
-            if (row < 8 && column < 8)
-                order[size_t(k++)] = row * 8 + column;
+            if (row < 8 && column < 8) order[size_t(k++)] = row * 8 + column;
         }
     }
     return order;
@@ -190,8 +199,8 @@ void DecodeGray(const Bytes& jpeg, DecodedGray& out)
     out.components = decoder.output_components;
     out.pixels.resize(size_t(out.width) * out.height * size_t(out.components));
     while (decoder.output_scanline < decoder.output_height) {
-        JSAMPROW row = out.pixels.data() + size_t(decoder.output_scanline) * out.width *
-                                               size_t(out.components);
+        JSAMPROW row = out.pixels.data() +
+                       size_t(decoder.output_scanline) * out.width * size_t(out.components);
         jpeg_read_scanlines(&decoder, &row, 1);
     }
     jpeg_finish_decompress(&decoder);
@@ -331,7 +340,10 @@ struct Clip {
     size_t fileBytes;
 };
 
-void PrintTo(const Clip& clip, std::ostream* out) { *out << clip.file; }
+void PrintTo(const Clip& clip, std::ostream* out)
+{
+    *out << clip.file;
+}
 
 class SoundClip : public testing::TestWithParam<Clip> {};
 
@@ -383,17 +395,14 @@ INSTANTIATE_TEST_SUITE_P(Assets, SoundClip,
 
 struct RgbColour {
     uint8_t r, g, b;
-    bool operator<(const RgbColour& o) const
-    {
-        return std::tie(r, g, b) < std::tie(o.r, o.g, o.b);
-    }
+    bool operator<(const RgbColour& o) const { return std::tie(r, g, b) < std::tie(o.r, o.g, o.b); }
     bool operator==(const RgbColour& o) const = default;
 };
 
 struct IconImage {
     unsigned bits = 0;
     std::vector<RgbColour> palette;
-    std::vector<int> indices;      // 32 x 32, top row first
+    std::vector<int> indices;       // 32 x 32, top row first
     std::vector<bool> transparent;  // the AND mask, top row first
 };
 
@@ -428,8 +437,8 @@ IconImage ReadIconImage(const Bytes& ico, size_t entry)
     image.bits = bits;
     const size_t paletteAt = offset + 40;
     for (size_t i = 0; i < paletteEntries; ++i)
-        image.palette.push_back({ico[paletteAt + 4 * i + 2], ico[paletteAt + 4 * i + 1],
-                                 ico[paletteAt + 4 * i]});
+        image.palette.push_back(
+            {ico[paletteAt + 4 * i + 2], ico[paletteAt + 4 * i + 1], ico[paletteAt + 4 * i]});
     const size_t colourAt = paletteAt + 4 * paletteEntries;
     const size_t maskAt = colourAt + 32 * colourRow;
     for (size_t y = 0; y < 32; ++y) {
@@ -450,7 +459,10 @@ struct Icon {
     std::vector<unsigned> bits;  // of each image, in order
 };
 
-void PrintTo(const Icon& icon, std::ostream* out) { *out << icon.file; }
+void PrintTo(const Icon& icon, std::ostream* out)
+{
+    *out << icon.file;
+}
 
 class IconFile : public testing::TestWithParam<Icon> {};
 
@@ -503,8 +515,7 @@ TEST(AboutSheepIcon, UsesBlackWhiteAndLightGreyOnATransparentBackground)
         EXPECT_TRUE(image.transparent[corner]);
     std::set<RgbColour> used;
     for (size_t p = 0; p < 1024; ++p)
-        if (!image.transparent[p])
-            used.insert(image.palette[size_t(image.indices[p])]);
+        if (!image.transparent[p]) used.insert(image.palette[size_t(image.indices[p])]);
     const std::set<RgbColour> expected = {{0, 0, 0}, {255, 255, 255}, {192, 192, 192}};
     EXPECT_EQ(used, expected);
 }

@@ -17,7 +17,10 @@ struct BadValues {
 };
 
 // A case is named by its name alone: its values may be a megabyte long.
-inline void PrintTo(const BadValues& values, std::ostream* out) { *out << values.name; }
+inline void PrintTo(const BadValues& values, std::ostream* out)
+{
+    *out << values.name;
+}
 
 // The values that come after Times and FontSize: a silent run in yellow on dark blue.
 inline const std::string kBadValuesRest =
@@ -40,7 +43,10 @@ inline std::string ValuesOf(const BadValues& values, const std::string& times)
 {
     return "\"Times\"=" + times + "\n\"FontSize\"=" + values.fontSize + "\n" + kBadValuesRest;
 }
-inline std::string StoredValues(const BadValues& values) { return ValuesOf(values, values.times); }
+inline std::string StoredValues(const BadValues& values)
+{
+    return ValuesOf(values, values.times);
+}
 inline std::string ValuesAfterwards(const BadValues& values)
 {
     return ValuesOf(values, values.timesAfter);

@@ -18,8 +18,8 @@ struct Request {
 // mark) ends with 0, once the loop has run; a mark with any other letter, or
 // with none, ends with -1 at once.
 inline const std::vector<Request> kRequestsThatShowNothing = {
-    {{"/p", "1234"}, 0}, {{"/P"}, 0},   {{"-a"}, 0},   {{"/A"}, 0},  {{"/a"}, 0},
-    {{"/p", "/s"}, 0},   {{"/x"}, 255}, {{"-"}, 255},  {{"/"}, 255},
+    {{"/p", "1234"}, 0}, {{"/P"}, 0},   {{"-a"}, 0},  {{"/A"}, 0},  {{"/a"}, 0},
+    {{"/p", "/s"}, 0},   {{"/x"}, 255}, {{"-"}, 255}, {{"/"}, 255},
 };
 
 // The modes a second start is tried in while one instance runs: each ends

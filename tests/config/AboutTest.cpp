@@ -176,9 +176,7 @@ TEST_F(AboutTest, EnterAndTheCloseBoxCloseTheAboutBoxButEscDoesNot)
 TEST_F(AboutTest, TheAboutBoxCarriesItsPicturesAndIsCentred)
 {
     TForm2& form = Dialog();
-    WhileModal user([] {
-        AboutBox->CloseRequested();
-    });
+    WhileModal user([] { AboutBox->CloseRequested(); });
     ClickOn(form.Button3);
     const TAboutBox& box = *AboutBox;
     const auto* icon = dynamic_cast<const TIcon*>(box.ProgramIcon->Picture()->Graphic());

@@ -31,8 +31,7 @@ public:
     bool Answer(const platform::DialogRequest& request, platform::DialogRequest& answer) override
     {
         shown.push_back(request);
-        if (answers.empty())
-            return false;
+        if (answers.empty()) return false;
         const auto next = std::move(answers.front());
         answers.pop_front();
         return next(request, answer);
@@ -79,8 +78,7 @@ public:
         timer_.SetOnTimer([this](TObject*) {
             // The timer may come due before the click that opens the modal
             // window has arrived (a loaded machine): it waits for that window.
-            if (!platform::testing::ModalShowing())
-                return;
+            if (!platform::testing::ModalShowing()) return;
             timer_.SetEnabled(false);
             action_();
             ++runs;
@@ -112,8 +110,7 @@ protected:
     // Creates the dialog with these stored values (none: a first run).
     TForm2& CreateSettingsDialog(const std::map<std::string, std::string>& stored = {})
     {
-        if (!stored.empty())
-            registry.WriteNoctaValues(stored);
+        if (!stored.empty()) registry.WriteNoctaValues(stored);
         Application->CreateForm(Form2);
         return *Form2;
     }

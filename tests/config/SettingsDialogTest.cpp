@@ -28,8 +28,10 @@ TEST_F(ConfigTest, FirstRunShowsTheDialogDefaultsAndClosingStoresThem)
 
     form.Close();
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(registry.NoctaValues(), (Values{{"Times", "0"}, {"FontSize", "72"},
-                                              {"FontColor", "16777215"}, {"ScreenColor", "0"},
+    EXPECT_EQ(registry.NoctaValues(), (Values{{"Times", "0"},
+                                              {"FontSize", "72"},
+                                              {"FontColor", "16777215"},
+                                              {"ScreenColor", "0"},
                                               {"SoundSw", "0"}}));
     EXPECT_TRUE(messages.messages.empty());
 }
@@ -49,8 +51,11 @@ TEST_F(ConfigTest, IsCentredByItsOuterSizeWithTheDesignedClientArea)
 
 TEST_F(ConfigTest, StoredValuesReachTheControls)
 {
-    TForm2& form = CreateSettingsDialog({{"Times", "32000"}, {"FontSize", "30"}, {"FontColor", "255.9"},
-                                 {"ScreenColor", "8388608"}, {"SoundSw", "1"}});
+    TForm2& form = CreateSettingsDialog({{"Times", "32000"},
+                                         {"FontSize", "30"},
+                                         {"FontColor", "255.9"},
+                                         {"ScreenColor", "8388608"},
+                                         {"SoundSw", "1"}});
     EXPECT_EQ(registry.NoctaValues().at("Times"), "32000") << "written back unchanged";
     EXPECT_EQ(Unit2::Settings.Times, 32000);
     EXPECT_EQ(form.Label2->Caption(), "30");
@@ -176,8 +181,11 @@ TEST_F(ConfigTest, SaveWithAFailingStoreReportsEachValueAndNoSuccess)
 // its design state and only what was loaded, or is changed, is written back.
 TEST_F(ConfigTest, ABadStoredValueLeavesTheDesignStateAndKeepsTheUnreadTexts)
 {
-    TForm2& form = CreateSettingsDialog({{"Times", "3"}, {"FontSize", "30"}, {"FontColor", "red"},
-                                 {"ScreenColor", "255"}, {"SoundSw", "1"}});
+    TForm2& form = CreateSettingsDialog({{"Times", "3"},
+                                         {"FontSize", "30"},
+                                         {"FontColor", "red"},
+                                         {"ScreenColor", "255"},
+                                         {"SoundSw", "1"}});
     EXPECT_EQ(messages.messages,
               std::vector<std::string>{"error: 'red' は浮動小数点数ではありません"});
     EXPECT_FALSE(form.CheckBox1->Checked());
@@ -192,8 +200,10 @@ TEST_F(ConfigTest, ABadStoredValueLeavesTheDesignStateAndKeepsTheUnreadTexts)
     ClickOn(form.Shape2);
     messages.messages.clear();
     form.Close();
-    EXPECT_EQ(registry.NoctaValues(), (Values{{"Times", "3"}, {"FontSize", "30"},
-                                              {"FontColor", "red"}, {"ScreenColor", "65280"},
+    EXPECT_EQ(registry.NoctaValues(), (Values{{"Times", "3"},
+                                              {"FontSize", "30"},
+                                              {"FontColor", "red"},
+                                              {"ScreenColor", "65280"},
                                               {"SoundSw", "1"}}));
     EXPECT_TRUE(messages.messages.empty());
 }
@@ -239,10 +249,9 @@ TEST_F(ConfigTest, TabGoesThroughEachParentInOrderAndScrollsTheSaveButtonIntoVie
     for (int press = 0; press < 6; ++press) {
         platform::testing::KeyPress(form, platform::testing::kKeyTab);
         for (TWinControl* control : std::initializer_list<TWinControl*>{
-                 form.Button1, form.Button2, form.CheckBox1, form.RadioButton1,
-                 form.RadioButton2, form.Button3})
-            if (control->Focused())
-                order.push_back(control->Name());
+                 form.Button1, form.Button2, form.CheckBox1, form.RadioButton1, form.RadioButton2,
+                 form.Button3})
+            if (control->Focused()) order.push_back(control->Name());
         if (form.Button2->Focused()) {
             const int left = form.Button2->Left() - form.HorzScrollBar().Position;
             EXPECT_GE(left, 0);
@@ -282,8 +291,10 @@ TEST_F(ConfigTest, ATerminationSignalClosesTheDialogAsItsCloseBoxDoes)
     EXPECT_TRUE(aboutBoxWasUp);
     EXPECT_EQ(user.runs, 1);
     EXPECT_TRUE(Application->Terminated());
-    EXPECT_EQ(registry.NoctaValues(), (Values{{"Times", "2"}, {"FontSize", "30"},
-                                              {"FontColor", "16777215"}, {"ScreenColor", "0"},
+    EXPECT_EQ(registry.NoctaValues(), (Values{{"Times", "2"},
+                                              {"FontSize", "30"},
+                                              {"FontColor", "16777215"},
+                                              {"ScreenColor", "0"},
                                               {"SoundSw", "0"}}));
 }
 

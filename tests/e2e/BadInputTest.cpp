@@ -21,7 +21,10 @@ struct BadFile {
     int boxesAtClose;
 };
 
-void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const BadFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
 
 // The values that neither backend's saver can take, each in a file of its
 // own; and a file that cannot be parsed at all, where nothing can be read or
@@ -48,8 +51,7 @@ TEST_P(BadInputTest, SaverShowsTheErrorGoesOnAndKeepsTheFile)
 
     Process& saver = StartNocta({"/s"});
     std::optional<WindowInfo> box;
-    ASSERT_TRUE(PollUntil([&] { return (box = FindBox(saver, kSaverTitle)).has_value(); },
-                          15000ms))
+    ASSERT_TRUE(PollUntil([&] { return (box = FindBox(saver, kSaverTitle)).has_value(); }, 15000ms))
         << "no error box captioned " << kSaverTitle << "; windows now:" << X().DescribeWindows();
     EXPECT_TRUE(SameBytes(Settings().Bytes(), file.stored)) << "while the box is up";
 
@@ -99,7 +101,8 @@ class DamagedWhileRunningTest : public ProgramTest, public testing::WithParamInt
 TEST_P(DamagedWhileRunningTest, TheBoxShowsOverTheSaverWithThePointer)
 {
     ASSERT_TRUE(StartX({800, 600, GetParam()}));
-    Settings().Write(kHeader + "\"Times\"=\"5\"\n\"FontSize\"=\"24\"\n" + nocta::cases::kBadValuesRest);
+    Settings().Write(kHeader + "\"Times\"=\"5\"\n\"FontSize\"=\"24\"\n" +
+                     nocta::cases::kBadValuesRest);
     RestPointerAt(3, 3);
     Process& saver = StartNocta({"/s"});
     const auto saverWindow = WaitForSaverWindow(saver, 15000ms);
@@ -113,8 +116,7 @@ TEST_P(DamagedWhileRunningTest, TheBoxShowsOverTheSaverWithThePointer)
     ASSERT_TRUE(UserInput().Key("a"));
 
     std::optional<WindowInfo> box;
-    ASSERT_TRUE(PollUntil([&] { return (box = FindBox(saver, kSaverTitle)).has_value(); },
-                          15000ms))
+    ASSERT_TRUE(PollUntil([&] { return (box = FindBox(saver, kSaverTitle)).has_value(); }, 15000ms))
         << "no box captioned " << kSaverTitle << "; windows now:" << X().DescribeWindows();
     EXPECT_TRUE(WaitUntil(
         [&] {

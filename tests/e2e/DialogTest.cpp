@@ -40,8 +40,8 @@ protected:
         if (!found) {
             ADD_FAILURE() << dialog.Describe() << " showed no window captioned " << caption
                           << " within " << kDialogShows.count() << " ms"
-                          << (dialog.Running() ? "" : " and ended") << "; windows now:"
-                          << X().DescribeWindows();
+                          << (dialog.Running() ? "" : " and ended")
+                          << "; windows now:" << X().DescribeWindows();
         }
         return found;
     }
@@ -123,8 +123,8 @@ TEST_F(DialogTest, TheSoundCheckBoxWorksWithNoSoundAnywhere)
         const auto window = OpenDialog(dialog);
         ASSERT_TRUE(window);
         // CheckBox1 (16, 16) 121 x 17 in GroupBox3 (8, 136): its box.
-        ASSERT_TRUE(UserInput().MoveMouse(window->bounds.x + 8 + 16 + 7,
-                                          window->bounds.y + 136 + 16 + 8));
+        ASSERT_TRUE(
+            UserInput().MoveMouse(window->bounds.x + 8 + 16 + 7, window->bounds.y + 136 + 16 + 8));
         ASSERT_TRUE(UserInput().Click());
         EXPECT_FALSE(FindBox(dialog, kProgramName)) << X().DescribeWindows();
         ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
@@ -143,7 +143,7 @@ TEST_F(DialogTest, SaverStartWhileTheDialogIsOpenEndsWithOne)
     MapWatch shown(Server());
     Process& saver = StartNocta({"/s"});
     EXPECT_EQ(WindowsUntilExit(saver, shown, 10000ms), std::vector<WindowInfo>{})
-            << "a saver showed";
+        << "a saver showed";
     EXPECT_EQ(saver.WaitExit(0ms), 1);
     ASSERT_TRUE(X().CloseThroughWindowManager(window->id));
     EXPECT_EQ(dialog.WaitExit(10000ms), 0);
@@ -221,8 +221,8 @@ TEST_F(DialogTest, TheColourDialogLeavesNoFileButTheSettings)
     ASSERT_TRUE(window);
 
     // The caption colour's swatch: Shape1 (112, 16) 33 x 17 in GroupBox2 (8, 64).
-    ASSERT_TRUE(UserInput().MoveMouse(window->bounds.x + 8 + 112 + 16,
-                                      window->bounds.y + 64 + 16 + 8));
+    ASSERT_TRUE(
+        UserInput().MoveMouse(window->bounds.x + 8 + 112 + 16, window->bounds.y + 64 + 16 + 8));
     ASSERT_TRUE(UserInput().Click());
     WindowMatch colours;
     colours.pid = dialog.Pid();
@@ -258,7 +258,10 @@ struct UnloadableValue {
     const char* name;
     const char* text;
 };
-void PrintTo(const UnloadableValue& value, std::ostream* out) { *out << value.test; }
+void PrintTo(const UnloadableValue& value, std::ostream* out)
+{
+    *out << value.test;
+}
 
 class UnloadableValueTest : public DialogTest,
                             public testing::WithParamInterface<UnloadableValue> {};
@@ -317,7 +320,8 @@ TEST_F(DialogTest, AManagerThatNeverAnswersTheFrameRequestIsAskedOnceForEachKind
 
 INSTANTIATE_TEST_SUITE_P(Dialog, UnloadableValueTest,
                          testing::Values(UnloadableValue{"NonNumericFontSize", "FontSize", "big"},
-                                         UnloadableValue{"FontColorBeyondSingles", "FontColor", "1e39"}),
+                                         UnloadableValue{"FontColorBeyondSingles", "FontColor",
+                                                         "1e39"}),
                          [](const testing::TestParamInfo<UnloadableValue>& param) {
                              return std::string(param.param.test);
                          });

@@ -52,7 +52,10 @@ std::string Around(const std::string& ourKey, const std::string& header = "REGED
     return header + "\n\n" + kForeignBefore + "\n" + ourKey + "\n" + kForeignAfter;
 }
 
-std::string WithOurs(const std::string& values) { return Around(kOurKey + "\n" + values); }
+std::string WithOurs(const std::string& values)
+{
+    return Around(kOurKey + "\n" + values);
+}
 
 // `text` with its one occurrence of `from` replaced.
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -68,7 +71,8 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 std::string Crlf(const std::string& text)
 {
     std::string out;
-    for (const char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
     return out;
 }
 
@@ -80,7 +84,8 @@ std::string Utf16Export(const std::string& utf8)
     std::string out = "\xff\xfe";
     for (size_t at = 0; at < utf8.size(); ++at) {
         unsigned unit = static_cast<unsigned char>(utf8[at]);
-        if (unit >= 0xc0) unit = (unit & 0x1f) << 6 | (static_cast<unsigned char>(utf8[++at]) & 0x3f);
+        if (unit >= 0xc0)
+            unit = (unit & 0x1f) << 6 | (static_cast<unsigned char>(utf8[++at]) & 0x3f);
         out += static_cast<char>(unit & 0xff);
         out += static_cast<char>(unit >> 8);
     }
@@ -97,7 +102,10 @@ struct HostileFile {
     std::string afterDialog;
 };
 
-void PrintTo(const HostileFile& file, std::ostream* out) { *out << file.name; }
+void PrintTo(const HostileFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
 
 // A file whose run the saver counts, and whose every value the dialog
 // writes back as it was.
@@ -114,9 +122,8 @@ std::vector<HostileFile> HostileFiles()
     // as the number (the dialog writes it back as such), and a foreign one.
     {
         const std::string spaced = "\"FontSize\"=\"" + std::string(1 << 20, ' ') + "24\"";
-        const std::string stored =
-            WithOurs(Replaced(OurValues(), "\"FontSize\"=\"24\"", spaced) + "\"Notes\"=\"" +
-                     std::string(1 << 20, 'n') + "\"\n");
+        const std::string stored = WithOurs(Replaced(OurValues(), "\"FontSize\"=\"24\"", spaced) +
+                                            "\"Notes\"=\"" + std::string(1 << 20, 'n') + "\"\n");
         files.push_back({"MegabyteValues", stored, false,
                          Replaced(stored, "\"Times\"=\"5\"", "\"Times\"=\"6\""),
                          Replaced(stored, spaced, "\"FontSize\"=\"24\"")});
@@ -131,8 +138,8 @@ std::vector<HostileFile> HostileFiles()
     }
     // Binary data is no text: the size cannot be read.
     {
-        const std::string stored = WithOurs(
-            Replaced(OurValues(), "\"FontSize\"=\"24\"", "\"FontSize\"=hex:32,00,34,00"));
+        const std::string stored =
+            WithOurs(Replaced(OurValues(), "\"FontSize\"=\"24\"", "\"FontSize\"=hex:32,00,34,00"));
         files.push_back({"BinaryWithANul", stored, true,
                          Replaced(stored, "\"Times\"=\"5\"", "\"Times\"=\"6\""), stored});
     }
@@ -140,7 +147,9 @@ std::vector<HostileFile> HostileFiles()
     // foreign value of our key.
     {
         const std::string stored =
-            WithOurs(Replaced(OurValues(), "\"FontSize\"=\"24\"", "\"FontSize\"=\"\xff\xfe" "24\"") +
+            WithOurs(Replaced(OurValues(), "\"FontSize\"=\"24\"",
+                              "\"FontSize\"=\"\xff\xfe"
+                              "24\"") +
                      "\"Name\"=\"caf\xe9 \xc3\x28 \xed\xa0\x80 \xf8\x88\x80\x80\x80\"\n");
         files.push_back({"InvalidUtf8", stored, true,
                          Replaced(stored, "\"Times\"=\"5\"", "\"Times\"=\"6\""), stored});
@@ -200,8 +209,7 @@ std::vector<HostileFile> HostileFiles()
     return files;
 }
 
-class HostileSettingsTest : public ProgramTest, public testing::WithParamInterface<HostileFile> {
-};
+class HostileSettingsTest : public ProgramTest, public testing::WithParamInterface<HostileFile> {};
 
 TEST_P(HostileSettingsTest, TheSaverStartsAndCountsTheRunAndNothingElse)
 {

@@ -24,7 +24,10 @@ struct LostDisplayCase {
     Shown shown;
 };
 
-void PrintTo(const LostDisplayCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const LostDisplayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::string Hex(WindowId window)
 {
@@ -58,10 +61,9 @@ protected:
         case Shown::HostModule:
         case Shown::Preview: {
             const WindowId host = X().CreateWindow(area, kHostGrey);
-            Process& module =
-                shown == Shown::HostModule
-                    ? StartNocta({"/s"}, {{"XSCREENSAVER_WINDOW", Hex(host)}})
-                    : StartNocta({"-window-id", Hex(host)});
+            Process& module = shown == Shown::HostModule
+                                  ? StartNocta({"/s"}, {{"XSCREENSAVER_WINDOW", Hex(host)}})
+                                  : StartNocta({"-window-id", Hex(host)});
             EXPECT_TRUE(X().WaitForPixel(area.x + 2, area.y + 2, kDarkBlue, 15000ms))
                 << "the screen colour in the host's window; " << module.Stderr();
             return module;

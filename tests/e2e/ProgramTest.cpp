@@ -83,7 +83,10 @@ bool SaverLook::FrontViewAlone(const Screenshot& shot) const
     return ink && Near(*ink, Shifted(kFrontViewInk, layout.image.x, layout.image.y), 2);
 }
 
-Rect SaverLook::IntroCaptionBand() const { return {0, layout.introCaptionTop, width, 200}; }
+Rect SaverLook::IntroCaptionBand() const
+{
+    return {0, layout.introCaptionTop, width, 200};
+}
 
 bool SaverLook::TitleInBand(const Screenshot& band) const
 {
@@ -110,9 +113,8 @@ bool SaverLook::Leaping(const Screenshot& shot) const
     area.height = std::min(area.Bottom(), layout.countCaptionTop) - area.y;
     const Rgb background = screen;
     const Rgb text = caption;
-    const auto ink = shot.BoundingBox(area, [&](Rgb pixel) {
-        return pixel != background && (text == kWhite || pixel != text);
-    });
+    const auto ink = shot.BoundingBox(
+        area, [&](Rgb pixel) { return pixel != background && (text == kWhite || pixel != text); });
     return ink && std::abs(ink->x - (layout.image.x + kLeapingInkLeft)) <= 2 &&
            std::abs(ink->width - kLeapingInkWidth) <= 4;
 }
@@ -162,7 +164,7 @@ std::optional<WindowInfo> ProgramTest::FindBox(Process& process, const std::stri
 }
 
 std::vector<WindowInfo> ProgramTest::WindowsUntilExit(Process& process, MapWatch& watch,
-                                                   milliseconds timeout)
+                                                      milliseconds timeout)
 {
     EXPECT_TRUE(watch.Watching());
     PollUntil([&] { return !process.Running(); }, timeout);
@@ -222,8 +224,11 @@ bool ProgramTest::WaitForClips(const std::vector<uintmax_t>& sizes)
 void ProgramTest::RestPointerAt(int x, int y)
 {
     ASSERT_TRUE(UserInput().MoveMouse(x, y));
-    ASSERT_TRUE(WaitUntil([&] { return X().PointerPosition() == Point{x, y}; }, 5000ms,
-                          "the pointer to rest where it was put"));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return X().PointerPosition() == Point{x, y};
+        },
+        5000ms, "the pointer to rest where it was put"));
 }
 
 bool ProgramTest::WaitForFrontView(Process& saver, const SaverLook& look,
@@ -231,11 +236,11 @@ bool ProgramTest::WaitForFrontView(Process& saver, const SaverLook& look,
 {
     if (!WaitForSaverWindow(saver, windowTimeout)) return false;
     Screenshot shot;
-    if (!X().WaitForScreen([&](const Screenshot& s) { return look.FrontViewAlone(s); },
-                           10000ms, "the front-view sheep alone in its place", &shot)) {
+    if (!X().WaitForScreen([&](const Screenshot& s) { return look.FrontViewAlone(s); }, 10000ms,
+                           "the front-view sheep alone in its place", &shot)) {
         const auto ink = Ink(shot, shot.Bounds(), look.screen);
-        ADD_FAILURE() << "what is drawn on " << look.screen << " lies at "
-                      << (ink ? *ink : Rect{}) << "; the front view belongs at "
+        ADD_FAILURE() << "what is drawn on " << look.screen << " lies at " << (ink ? *ink : Rect{})
+                      << "; the front view belongs at "
                       << Rect{look.layout.image.x + kFrontViewInk.x,
                               look.layout.image.y + kFrontViewInk.y, kFrontViewInk.width,
                               kFrontViewInk.height};
@@ -263,13 +268,14 @@ void ProgramTest::ExpectIntroThenFirstCount(const SaverLook& look, Clock::time_p
 {
     // The title is up for a second only: the grabs take the caption's rows alone.
     const Rect band = look.IntroCaptionBand();
-    ASSERT_TRUE(X().WaitForScreen(band, [&](const Screenshot& s) { return look.TitleInBand(s); },
-                                  StageTimeout(firstFrame, kTitleAfter),
-                                  "the title under the sheep"));
+    ASSERT_TRUE(X().WaitForScreen(
+        band, [&](const Screenshot& s) { return look.TitleInBand(s); },
+        StageTimeout(firstFrame, kTitleAfter), "the title under the sheep"));
     EXPECT_GE(Since(started), kTitleAfter);
 
-    ASSERT_TRUE(X().WaitForScreen(band, [&](const Screenshot& s) { return look.CreditsInBand(s); },
-                                  kSlack, "the credits under the sheep"));
+    ASSERT_TRUE(X().WaitForScreen(
+        band, [&](const Screenshot& s) { return look.CreditsInBand(s); }, kSlack,
+        "the credits under the sheep"));
     EXPECT_GE(Since(started), kCreditsAfter);
 
     ASSERT_TRUE(X().WaitForScreen([&](const Screenshot& s) { return look.Blank(s); },

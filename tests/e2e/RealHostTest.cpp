@@ -74,8 +74,8 @@ protected:
             std::istringstream folders(ProgramEnvironment()["PATH"]);
             bool found = false;
             for (std::string folder; !found && std::getline(folders, folder, ':');)
-                found = !folder.empty() &&
-                        ::access((fs::path(folder) / program).c_str(), X_OK) == 0;
+                found =
+                    !folder.empty() && ::access((fs::path(folder) / program).c_str(), X_OK) == 0;
             if (!found) ADD_FAILURE() << program << " is not installed; scripts/setup installs it";
             all = all && found;
         }
@@ -166,9 +166,8 @@ protected:
     void ExpectTheIntroAndTheFirstCount(const SaverLook& look, Rect area, Clock::time_point started)
     {
         const auto in = [&](bool (SaverLook::*stage)(const Screenshot&) const) {
-            return [&look, area, stage](const Screenshot& s) {
-                return (look.*stage)(s.Crop(area));
-            };
+            return
+                [&look, area, stage](const Screenshot& s) { return (look.*stage)(s.Crop(area)); };
         };
         // The title is up for a second only: the grabs take the caption's rows alone.
         const Rect caption = look.IntroCaptionBand();
@@ -242,26 +241,25 @@ protected:
         WriteModule(module, {});
         // One program, the saver, and nothing of the host's own in between:
         // no cycling to another program, no fading, no lock, no power saving.
-        std::ofstream(UserProfile().Home() / ".xscreensaver")
-            << "mode: one\n"
-               "selected: 0\n"
-               "programs: "
-            << module.string()
-            << " /s\n"
-               "timeout: 1:00:00\n"
-               "cycle: 0:00:00\n"
-               "lock: False\n"
-               "splash: False\n"
-               "fade: False\n"
-               "unfade: False\n"
-               "dpmsEnabled: False\n"
-               "grabDesktopImages: False\n";
+        std::ofstream(UserProfile().Home() / ".xscreensaver") << "mode: one\n"
+                                                                 "selected: 0\n"
+                                                                 "programs: "
+                                                              << module.string()
+                                                              << " /s\n"
+                                                                 "timeout: 1:00:00\n"
+                                                                 "cycle: 0:00:00\n"
+                                                                 "lock: False\n"
+                                                                 "splash: False\n"
+                                                                 "fade: False\n"
+                                                                 "unfade: False\n"
+                                                                 "dpmsEnabled: False\n"
+                                                                 "grabDesktopImages: False\n";
         const passwd* nobody = ::getpwnam("nobody");
         const group* nogroup = ::getgrnam("nogroup");
         EXPECT_TRUE(nobody && nogroup) << "no user nobody or group nogroup to run XScreenSaver";
         if (nobody && nogroup) GiveTo(UserProfile().Root(), nobody->pw_uid, nogroup->gr_gid);
-        const int reachable = Run("setpriv", {"--reuid=nobody", "--regid=nogroup",
-                                              "--clear-groups", "test", "-x", NoctaBinary()});
+        const int reachable = Run("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                              "test", "-x", NoctaBinary()});
         EXPECT_EQ(reachable, 0) << "the unprivileged user that runs XScreenSaver cannot run "
                                 << NoctaBinary();
         return StartHost({"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
@@ -414,9 +412,9 @@ TEST_F(XSecureLockTest, ShowsTheSaverWhileLockedAndEndsItOnUnlock)
     WriteExecutable(auth, "#!/bin/sh\nexit 0\n");
 
     const auto activated = Clock::now();
-    Process& host = StartHost({"dbus-run-session", "--", "xsecurelock"},
-                              {{"XSECURELOCK_SAVER", module.string()},
-                               {"XSECURELOCK_AUTH", auth.string()}});
+    Process& host =
+        StartHost({"dbus-run-session", "--", "xsecurelock"},
+                  {{"XSECURELOCK_SAVER", module.string()}, {"XSECURELOCK_AUTH", auth.string()}});
     ASSERT_TRUE(WaitForModules(1, 10000ms)) << host.Stderr();
     const ModuleRun run = Modules().front();
     EXPECT_EQ(run.args, std::vector<std::string>{"-root"});

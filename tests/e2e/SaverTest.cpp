@@ -252,8 +252,9 @@ TEST_P(SaverMonitorsTest, CoversThePrimaryMonitorRightOfAnotherOne)
         "the front-view sheep alone in its place on the primary monitor", &shot))
         << "what is drawn there lies at "
         << Ink(shot, {0, 0, monitor.width, monitor.height}, kDarkBlue).value_or(Rect{});
-    EXPECT_NE(X().Capture(kLeftMonitor).MostCommonColour({0, 0, kLeftMonitor.width,
-                                                          kLeftMonitor.height}).first,
+    EXPECT_NE(X().Capture(kLeftMonitor)
+                  .MostCommonColour({0, 0, kLeftMonitor.width, kLeftMonitor.height})
+                  .first,
               kDarkBlue)
         << "the other monitor is left alone";
     EXPECT_TRUE(WaitUntil([&] { return X().CursorHidden(); }, 5000ms,

@@ -14,7 +14,10 @@ namespace {
 
 enum class Client { Native, XWayland };
 
-std::string Describe(Client client) { return client == Client::Native ? "Native" : "XWayland"; }
+std::string Describe(Client client)
+{
+    return client == Client::Native ? "Native" : "XWayland";
+}
 
 // Where the pointer rests when the saver starts: over the bare screen, away
 // from the sheep and its captions.
@@ -74,12 +77,15 @@ protected:
     bool WaitForSaver(Process& saver)
     {
         std::optional<WaylandWindow> window;
-        if (!WaitUntil([&] { return (window = Session().WindowOf(saver.Pid())).has_value() ||
-                                    !saver.Running(); },
-                       15000ms, "the saver's window") ||
+        if (!WaitUntil(
+                [&] {
+                    return (window = Session().WindowOf(saver.Pid())).has_value() ||
+                           !saver.Running();
+                },
+                15000ms, "the saver's window") ||
             !window) {
-            ADD_FAILURE() << "no window; the saver " << (saver.Running() ? "runs" : "ended")
-                          << ": " << saver.Stderr();
+            ADD_FAILURE() << "no window; the saver " << (saver.Running() ? "runs" : "ended") << ": "
+                          << saver.Stderr();
             return false;
         }
         EXPECT_TRUE(window->fullscreen) << window->name;
@@ -216,8 +222,8 @@ TEST_F(WaylandTest, StartedByTheIdleToolAndEndedByAKey)
                                         10000ms, "the sheep alone on the screen colour"));
     EXPECT_EQ(Settings().Value("Times"), "5");
     ASSERT_TRUE(Session().Key("a"));
-    ASSERT_TRUE(WaitUntil([&] { return ::kill(window->pid, 0) != 0; }, 10000ms,
-                          "the saver to end"));
+    ASSERT_TRUE(
+        WaitUntil([&] { return ::kill(window->pid, 0) != 0; }, 10000ms, "the saver to end"));
     idle.Stop();
     EXPECT_EQ(Settings().Value("Times"), "6");
 }
@@ -250,9 +256,9 @@ TEST_F(WaylandTest, TheSettingsDialogEndsWithOneWhenTheCompositorGoes)
     ASSERT_TRUE(StartSession(Client::Native));
     Settings().Write(SilentYellowOnDarkBlue("5"));
     Process& dialog = StartNocta({"/c"}, Desktop());
-    ASSERT_TRUE(WaitUntil(
-        [&] { return Session().WindowOf(dialog.Pid()).has_value() || !dialog.Running(); },
-        15000ms, "the dialog's window"));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Session().WindowOf(dialog.Pid()).has_value() || !dialog.Running(); },
+                  15000ms, "the dialog's window"));
     ASSERT_TRUE(dialog.Running()) << dialog.Stderr();
     const std::string before = Settings().Bytes();
     Session().Stop();

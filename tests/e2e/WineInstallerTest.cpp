@@ -28,16 +28,16 @@ protected:
     void SetUp() override
     {
         if (WindowsProgram().empty()) GTEST_SKIP() << "this build has no Windows program";
-        ASSERT_TRUE(fs::exists(Installer())) << Installer() << " is missing: run cpack in the "
-                                                               "Windows build";
+        ASSERT_TRUE(fs::exists(Installer())) << Installer()
+                                             << " is missing: run cpack in the "
+                                                "Windows build";
     }
 
     void TearDown() override
     {
         // Whatever the test left installed goes, so that the prefix's next
         // test starts from none.
-        if (fs::exists(InstallFolder() / "uninstall.exe"))
-            RunUninstaller();
+        if (fs::exists(InstallFolder() / "uninstall.exe")) RunUninstaller();
         ProgramTest::TearDown();
     }
 
@@ -117,8 +117,9 @@ protected:
     // install writes them.
     void ExpectInstalled(const char* displayName)
     {
-        EXPECT_EQ(FilesIn(InstallFolder()),
-                  (std::vector<std::string>{"LICENSE.txt", "README.txt", "nocta.scr", "uninstall.exe"}));
+        EXPECT_EQ(
+            FilesIn(InstallFolder()),
+            (std::vector<std::string>{"LICENSE.txt", "README.txt", "nocta.scr", "uninstall.exe"}));
         EXPECT_FALSE(fs::exists(WinePrefix() / "drive_c/windows/system32/nocta.scr"));
         const SettingsFile entry = Key(kUninstallKey);
         const std::string folder = WindowsInstallFolder();
@@ -143,15 +144,16 @@ protected:
             bytes += fs::file_size(InstallFolder() / name);
         EXPECT_NEAR(double(std::stoul(size->substr(6), nullptr, 16)), double(bytes) / 1024, 4);
 
-        EXPECT_EQ(Key(kDesktopKey).RawValue("SCRNSAVE.EXE"),
-                  "\"" + folder + "\\\\nocta.scr\"");
+        EXPECT_EQ(Key(kDesktopKey).RawValue("SCRNSAVE.EXE"), "\"" + folder + "\\\\nocta.scr\"");
         EXPECT_EQ(Key(kDesktopKey).Value("ScreenSaveActive"), "1");
     }
 
     void ExpectUninstalled()
     {
-        EXPECT_FALSE(fs::exists(InstallFolder())) << "files left: " << FilesIn(InstallFolder()).size();
-        EXPECT_TRUE(fs::exists(InstallFolder().parent_path())) << "the user's programs folder stays";
+        EXPECT_FALSE(fs::exists(InstallFolder()))
+            << "files left: " << FilesIn(InstallFolder()).size();
+        EXPECT_TRUE(fs::exists(InstallFolder().parent_path()))
+            << "the user's programs folder stays";
         EXPECT_FALSE(Key(kUninstallKey).RawValue("DisplayName")) << "the entry is still listed";
     }
 };
@@ -162,7 +164,8 @@ constexpr const char* kJapaneseName = "\"\\x30df\\x30eb\\x30ab\\x30ce\\x30f3\"";
 TEST_F(WineInstallerTest, InstallsForTheUserRunsInstallsOverAndUninstallsKeepingTheSettings)
 {
     ASSERT_TRUE(StartX({800, 600}));
-    WriteWineSettings(SettingsFile::Compose({{"Times", "5"}, {"FontSize", "30"},
+    WriteWineSettings(SettingsFile::Compose({{"Times", "5"},
+                                             {"FontSize", "30"},
                                              {"FontColor", std::to_string(kYellowNumber)},
                                              {"ScreenColor", std::to_string(kDarkBlueNumber)},
                                              {"SoundSw", "0"}}));
@@ -219,8 +222,9 @@ TEST_F(WineInstallerTest, SpeaksTheSystemsLanguageAndKeepsAnotherChosenSaver)
     ASSERT_EQ(RunInstaller({{"LANG", "C.UTF-8"}, {"LC_ALL", "C.UTF-8"}}), 0);
     ExpectInstalled("\"Nocta\"");
 
-    ImportRegistry("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
-                   "\"SCRNSAVE.EXE\"=\"C:\\\\windows\\\\system32\\\\other.scr\"\r\n");
+    ImportRegistry(
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n"
+        "\"SCRNSAVE.EXE\"=\"C:\\\\windows\\\\system32\\\\other.scr\"\r\n");
     ASSERT_EQ(RunUninstaller(), 0);
     ExpectUninstalled();
     EXPECT_EQ(Key(kDesktopKey).Value("SCRNSAVE.EXE"), "C:\\windows\\system32\\other.scr");

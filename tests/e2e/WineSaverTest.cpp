@@ -237,8 +237,9 @@ protected:
         // The prefix's next test gets 96 dpi again, in the system's key and in
         // the copy Wine's font system keeps of it.
         if (!WindowsProgram().empty())
-            ImportKeys("[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"LogPixels\"=dword:00000060\r\n"
-                         "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts]\r\n\"LogPixels\"=dword:00000060\r\n");
+            ImportKeys(
+                "[HKEY_CURRENT_USER\\Control Panel\\Desktop]\r\n\"LogPixels\"=dword:00000060\r\n"
+                "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts]\r\n\"LogPixels\"=dword:00000060\r\n");
         WineSaverTest::TearDown();
     }
 
@@ -288,8 +289,8 @@ TEST_P(WineBadInputTest, SaverShowsTheErrorGoesOnAndKeepsTheValues)
 
     Process& saver = StartNoctaUnderWine({"/s"});
     std::optional<WindowInfo> box;
-    ASSERT_TRUE(PollUntil([&] { return (box = FindBox(saver, kSaverTitle)).has_value(); },
-                          kWindowTimeout))
+    ASSERT_TRUE(
+        PollUntil([&] { return (box = FindBox(saver, kSaverTitle)).has_value(); }, kWindowTimeout))
         << "no error box captioned " << kSaverTitle << "; windows now:" << X().DescribeWindows();
 
     // Return answers the box on its press; the saver shows, and the release
@@ -392,7 +393,8 @@ TEST_F(WineDialogTest, OpensCentredAndStoresTheFourValuesWhenClosed)
     ASSERT_TRUE(StartX({800, 600}));
     // Texts that read as these values but are not written that way, so that
     // the close visibly writes each of them.
-    WriteWineSettings(kNoctaKey + "\"Times\"=\"7\"\n\"FontSize\"=\" 30\"\n"
+    WriteWineSettings(kNoctaKey +
+                      "\"Times\"=\"7\"\n\"FontSize\"=\" 30\"\n"
                       "\"FontColor\"=\"255.0\"\n\"ScreenColor\"=\"65280.00\"\n"
                       "\"SoundSw\"=\" 1\"\n");
     Process& dialog = StartNoctaUnderWine({"/c"});

@@ -37,8 +37,7 @@ protected:
     const FormObject& Child(const String& name) const
     {
         for (const auto& child : form.children)
-            if (child.name == name)
-                return child;
+            if (child.name == name) return child;
         throw Exception("no child " + name);
     }
 };
@@ -74,19 +73,32 @@ String Hex(const std::vector<uint8_t>& bytes)
 TEST_F(EmbeddedLayout, HexLinesLookLikeTheDesigners)
 {
     // 1 + 10 + 4 + 70 bytes: two full lines and 42 digits.
-    String picture = "0A544A504547496D616765" "46000000" + Hex(Fixture("picture.bin"));
+    String picture =
+        "0A544A504547496D616765"
+        "46000000" +
+        Hex(Fixture("picture.bin"));
     EXPECT_NE(text.find("    Picture.Data = {\n"
-                        "      " + picture.substr(0, 64) + "\n"
-                        "      " + picture.substr(64, 64) + "\n"
-                        "      " + picture.substr(128) + "}\n"
+                        "      " +
+                        picture.substr(0, 64) +
+                        "\n"
+                        "      " +
+                        picture.substr(64, 64) +
+                        "\n"
+                        "      " +
+                        picture.substr(128) +
+                        "}\n"
                         "  end\n"),
               String::npos);
 
     // Exactly two lines: no empty line before the brace.
     String raw = Hex(Fixture("raw64.bin"));
     EXPECT_NE(text.find("  Icon.Data = {\n"
-                        "    " + raw.substr(0, 64) + "\n"
-                        "    " + raw.substr(64) + "}\n"
+                        "    " +
+                        raw.substr(0, 64) +
+                        "\n"
+                        "    " +
+                        raw.substr(64) +
+                        "}\n"
                         "  KeyPreview = True\n"),
               String::npos);
 

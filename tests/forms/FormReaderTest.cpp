@@ -15,7 +15,10 @@ using platform::ReadForm;
 
 namespace {
 
-FormObject Read(std::string_view text) { return ReadForm(text, "Test.dfm"); }
+FormObject Read(std::string_view text)
+{
+    return ReadForm(text, "Test.dfm");
+}
 
 // The value of `P` in a one-property layout; `P` sits on line 2.
 FormValue ValueOf(const String& valueText)
@@ -112,8 +115,9 @@ TEST(FormReaderValues, Sets)
 
 TEST(FormReaderValues, ListsKeepTheirElementsAndLines)
 {
-    FormObject form = Read("object A: TA\n  Lines.Strings = (\n    'a'\n    'b' +\n    'c'\n"
-                           "    1 clRed)\nend\n");
+    FormObject form = Read(
+        "object A: TA\n  Lines.Strings = (\n    'a'\n    'b' +\n    'c'\n"
+        "    1 clRed)\nend\n");
     const auto& list = form.properties.at(0).value.AsList();
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].AsString(), "a");
@@ -132,8 +136,9 @@ TEST(FormReaderValues, BinaryAcrossLines)
 
 TEST(FormReaderValues, Collections)
 {
-    FormObject form = Read("object A: TA\n  Panels = <\n    item\n      Width = 50\n"
-                           "      Text = 'a'\n    end\n    item\n    end>\n  Tag = 1\nend\n");
+    FormObject form = Read(
+        "object A: TA\n  Panels = <\n    item\n      Width = 50\n"
+        "      Text = 'a'\n    end\n    item\n    end>\n  Tag = 1\nend\n");
     const auto& items = form.properties.at(0).value.AsCollection();
     ASSERT_EQ(items.size(), 2u);
     ASSERT_EQ(items[0].properties.size(), 2u);
@@ -149,20 +154,21 @@ TEST(FormReaderValues, Collections)
 
 TEST(FormReaderTree, NestedObjectsInheritedAndFileOrder)
 {
-    FormObject form = Read("inherited Form2: TForm2\r\n"
-                           "  Caption = 'Form2'\r\n"
-                           "  Font.Height = -12\r\n"
-                           "  Constraints.MinWidth = 100\r\n"
-                           "  object GroupBox1: TGroupBox\r\n"
-                           "    object Label1: TLabel\r\n"
-                           "      OnMouseUp = Label1MouseUp\r\n"
-                           "    end\r\n"
-                           "    inherited Button1: TButton\r\n"
-                           "    end\r\n"
-                           "  end\r\n"
-                           "  object ColorDialog1: TColorDialog\r\n"
-                           "  end\r\n"
-                           "end\r\n");
+    FormObject form = Read(
+        "inherited Form2: TForm2\r\n"
+        "  Caption = 'Form2'\r\n"
+        "  Font.Height = -12\r\n"
+        "  Constraints.MinWidth = 100\r\n"
+        "  object GroupBox1: TGroupBox\r\n"
+        "    object Label1: TLabel\r\n"
+        "      OnMouseUp = Label1MouseUp\r\n"
+        "    end\r\n"
+        "    inherited Button1: TButton\r\n"
+        "    end\r\n"
+        "  end\r\n"
+        "  object ColorDialog1: TColorDialog\r\n"
+        "  end\r\n"
+        "end\r\n");
     EXPECT_TRUE(form.inherited);
     EXPECT_EQ(form.name, "Form2");
     EXPECT_EQ(form.className, "TForm2");
@@ -311,7 +317,10 @@ TEST(FormReaderErrors, DeepNestingIsRefusedNotOverflowed)
 
 // Picture data as the designer stores it: short-string class name, then a
 // 32-bit little-endian count and that many bytes.
-FormValue PictureValue(const String& hex) { return ValueOf("{" + hex + "}"); }
+FormValue PictureValue(const String& hex)
+{
+    return ValueOf("{" + hex + "}");
+}
 
 TEST(PictureData, DecodesClassNameAndFile)
 {

@@ -26,12 +26,17 @@ struct IntCase {
     const char* text;
     int32_t value;
 };
-void PrintTo(const IntCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
-
+void PrintTo(const IntCase& c, std::ostream* os)
+{
+    *os << "'" << c.text << "'";
+}
 
 class StrToIntAccepts : public testing::TestWithParam<IntCase> {};
 
-TEST_P(StrToIntAccepts, GivesTheValue) { EXPECT_EQ(StrToInt(GetParam().text), GetParam().value); }
+TEST_P(StrToIntAccepts, GivesTheValue)
+{
+    EXPECT_EQ(StrToInt(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, StrToIntAccepts,
@@ -55,18 +60,20 @@ TEST_P(StrToIntRejects, WithTheTextInTheMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, StrToIntRejects,
-    testing::Values("", " ", "+", "-", "12 ", "1 2", "\t1", "--1", "+-1", "1.0", "1e3", "abc",
-                    "2147483648", "-2147483649", "99999999999999999999", "$", "0x", "$G",
-                    "x1F", "0b1", "$80000000", "0x100000000", "\xEF\xBC\x91", "%s%d%n"));
+INSTANTIATE_TEST_SUITE_P(Forms, StrToIntRejects,
+                         testing::Values("", " ", "+", "-", "12 ", "1 2", "\t1", "--1", "+-1",
+                                         "1.0", "1e3", "abc", "2147483648", "-2147483649",
+                                         "99999999999999999999", "$", "0x", "$G", "x1F", "0b1",
+                                         "$80000000", "0x100000000", "\xEF\xBC\x91", "%s%d%n"));
 
 struct FloatCase {
     const char* text;
     double value;
 };
-void PrintTo(const FloatCase& c, std::ostream* os) { *os << "'" << c.text << "'"; }
-
+void PrintTo(const FloatCase& c, std::ostream* os)
+{
+    *os << "'" << c.text << "'";
+}
 
 class StrToFloatAccepts : public testing::TestWithParam<FloatCase> {};
 
@@ -99,15 +106,17 @@ TEST_P(StrToFloatRejects, WithTheTextInTheMessage)
 
 INSTANTIATE_TEST_SUITE_P(Forms, StrToFloatRejects,
                          testing::Values("", " ", ".", "-", "e3", "1e", "1e+", "1,5", "1.5 ",
-                                         "1.5x", "inf", "nan", "INF", "0x1p3", "--1", "1..2",
-                                         "\t1", "1e400", "-1e400", "%s"));
+                                         "1.5x", "inf", "nan", "INF", "0x1p3", "--1", "1..2", "\t1",
+                                         "1e400", "-1e400", "%s"));
 
 struct FloatTextCase {
     double value;
     const char* text;
 };
-void PrintTo(const FloatTextCase& c, std::ostream* os) { *os << c.text; }
-
+void PrintTo(const FloatTextCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
 
 class FloatToStrGives : public testing::TestWithParam<FloatTextCase> {};
 
@@ -143,12 +152,17 @@ struct TruncCase {
     double value;
     int32_t result;
 };
-void PrintTo(const TruncCase& c, std::ostream* os) { *os << c.value; }
-
+void PrintTo(const TruncCase& c, std::ostream* os)
+{
+    *os << c.value;
+}
 
 class TruncGives : public testing::TestWithParam<TruncCase> {};
 
-TEST_P(TruncGives, TowardZeroOrIndefinite) { EXPECT_EQ(Trunc(GetParam().value), GetParam().result); }
+TEST_P(TruncGives, TowardZeroOrIndefinite)
+{
+    EXPECT_EQ(Trunc(GetParam().value), GetParam().result);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Values, TruncGives,

@@ -106,11 +106,13 @@ TEST_F(InstanceMutex, AKilledHolderLeavesTheNameFree)
 TEST_F(InstanceMutex, APlantedSymbolicLinkIsNotFollowed)
 {
     const fs::path target = runtime() / "target";
-    for (const auto& entry : fs::directory_iterator(runtime())) fs::remove(entry.path());
+    for (const auto& entry : fs::directory_iterator(runtime()))
+        fs::remove(entry.path());
     // Find the lock file's name by creating it once in a scratch process.
     ASSERT_NE(ErrorInAnotherProcess(), 0xFFFFu);
     fs::path lockFile;
-    for (const auto& entry : fs::directory_iterator(runtime())) lockFile = entry.path();
+    for (const auto& entry : fs::directory_iterator(runtime()))
+        lockFile = entry.path();
     ASSERT_FALSE(lockFile.empty());
     fs::remove(lockFile);
     fs::create_symlink(target, lockFile);
@@ -145,7 +147,8 @@ TEST_F(InstanceMutex, NamesCannotLeaveTheFolder)
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     EXPECT_FALSE(fs::exists(runtime().parent_path() / (std::string(name()) + ".mutex")));
     std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(runtime())) ++files;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(runtime()))
+        ++files;
     EXPECT_EQ(files, 1u);
 }
 

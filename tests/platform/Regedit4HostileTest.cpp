@@ -81,8 +81,7 @@ TEST_F(Utf16RegistryFile, ATextThatUtf16CannotHoldIsRefusedAndTheFileKept)
 // nothing is written over it.
 TEST_F(Utf16RegistryFile, DamagedUtf16IsNeitherReadNorRewritten)
 {
-    for (const std::string& damaged : {Utf16File(kExport) + "\n",
-                                       Utf16File(kExport + u"\xdc00"),
+    for (const std::string& damaged : {Utf16File(kExport) + "\n", Utf16File(kExport + u"\xdc00"),
                                        Utf16File(kExport + u"\xd800")}) {
         Store(damaged);
         EXPECT_EQ(Read("Times"), "<no key>");

@@ -40,8 +40,10 @@ struct ReadCase {
     const char* name;
     const char* text;  // null: raises the type error
 };
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << "'" << c.name << "'"; }
-
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << "'" << c.name << "'";
+}
 
 class RegistryReadString : public RegistryFile, public testing::WithParamInterface<ReadCase> {};
 
@@ -63,17 +65,18 @@ TEST_P(RegistryReadString, ByType)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, RegistryReadString,
-    testing::Values(ReadCase{"Text", "a \"quoted\" \\ path"}, ReadCase{"Empty", ""},
-                    ReadCase{"Expand", "%HOME%"}, ReadCase{"Cut", "A"}, ReadCase{"Missing", ""},
-                    ReadCase{"EmptyBinary", ""}, ReadCase{"", "default"},
-                    ReadCase{"Dword", nullptr}, ReadCase{"Binary", nullptr},
-                    ReadCase{"Multi", nullptr}, ReadCase{"Long", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Types, RegistryReadString,
+                         testing::Values(ReadCase{"Text", "a \"quoted\" \\ path"},
+                                         ReadCase{"Empty", ""}, ReadCase{"Expand", "%HOME%"},
+                                         ReadCase{"Cut", "A"}, ReadCase{"Missing", ""},
+                                         ReadCase{"EmptyBinary", ""}, ReadCase{"", "default"},
+                                         ReadCase{"Dword", nullptr}, ReadCase{"Binary", nullptr},
+                                         ReadCase{"Multi", nullptr}, ReadCase{"Long", nullptr}));
 
 TEST_F(RegistryFile, NamesCompareWithoutCaseAndKeepTheirCase)
 {
-    WriteBytes(file(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"FontSize\"=\"30\"\n");
+    WriteBytes(file(),
+               "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"FontSize\"=\"30\"\n");
     EXPECT_EQ(Read("\\software\\kelvane\\NOCTA", "fontsize"), "30");
     ASSERT_TRUE(Write("\\SOFTWARE\\Kelvane\\nocta", "FONTSIZE", "9"));
     ASSERT_TRUE(Write("\\software\\kelvane\\nocta\\New", "Times", "1"));
@@ -96,8 +99,10 @@ struct LineBreaks {
     const char* name;
     const char* br;
 };
-void PrintTo(const LineBreaks& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const LineBreaks& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RegistryRewrite : public RegistryFile, public testing::WithParamInterface<LineBreaks> {};
 
@@ -108,18 +113,17 @@ TEST_P(RegistryRewrite, ChangesOnlyTheValueWritten)
     const std::string br = GetParam().br;
     const auto lines = [&](std::initializer_list<const char*> list) {
         std::string text;
-        for (const char* line : list) text += std::string(line) + br;
+        for (const char* line : list)
+            text += std::string(line) + br;
         return text;
     };
-    const std::string head = lines({"\xEF\xBB\xBFREGEDIT4", "; kept as written", "",
-                                    "[HKEY_LOCAL_MACHINE\\Software\\Foreign]",
-                                    "\"Setting\"=dword:00000001", "",
-                                    "[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]",
-                                    "\"FontSize\"=\"24\"", "\"Wide\" = hex(2):41,00,\\",
-                                    "    42,00", "@=\"x\\\\y\""});
-    const std::string tail = lines({"", "[HKEY_CURRENT_USER\\Software\\Other]",
-                                    "\"Times\"=\"7\"", "\"Blob\"=hex(b):01,02,03,04,05,06,07,08",
-                                    "\"Quote\"=\"say \\\"hi\\\"\""});
+    const std::string head = lines(
+        {"\xEF\xBB\xBFREGEDIT4", "; kept as written", "", "[HKEY_LOCAL_MACHINE\\Software\\Foreign]",
+         "\"Setting\"=dword:00000001", "", "[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]",
+         "\"FontSize\"=\"24\"", "\"Wide\" = hex(2):41,00,\\", "    42,00", "@=\"x\\\\y\""});
+    const std::string tail =
+        lines({"", "[HKEY_CURRENT_USER\\Software\\Other]", "\"Times\"=\"7\"",
+               "\"Blob\"=hex(b):01,02,03,04,05,06,07,08", "\"Quote\"=\"say \\\"hi\\\"\""});
     WriteBytes(file(), head + tail);
 
     ASSERT_TRUE(Write("\\software\\kelvane\\nocta", "fontsize", "72"));
@@ -161,7 +165,8 @@ TEST_F(RegistryFile, WritesGoThroughALinkToTheFileItLeadsTo)
 {
     const fs::path repository = file().parent_path().parent_path() / "repository";
     const fs::path kept = repository / "nocta.reg";
-    WriteBytes(kept, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"Times\"=\"4\"\n");
+    WriteBytes(kept,
+               "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"Times\"=\"4\"\n");
     fs::create_hard_link(kept, repository / "second-name.reg");
     fs::create_directories(file().parent_path());
     // A relative link, as a link into a repository often is.
@@ -223,17 +228,18 @@ TEST_P(RegistryUnparseable, IsNeverTouched)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, RegistryUnparseable,
-    testing::Values("not a registry file\n", "Windows Registry Editor Version 5.00\r\n\r\n",
-                    "REGEDIT4\n\"Times\"=\"1\"\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"Times\"=\"1\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=\"a\\nb\"\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=dword:123456789\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=hex:01,\\\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=hex:1,,2\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=-\n",
-                    "REGEDIT4\n[-HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\\\Nocta]\n",
-                    "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta\n"));
+    testing::Values(
+        "not a registry file\n", "Windows Registry Editor Version 5.00\r\n\r\n",
+        "REGEDIT4\n\"Times\"=\"1\"\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"Times\"=\"1\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=\"a\\nb\"\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=dword:123456789\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=hex:01,\\\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=hex:1,,2\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n\"T\"=-\n",
+        "REGEDIT4\n[-HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta]\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\\\Nocta]\n",
+        "REGEDIT4\n[HKEY_CURRENT_USER\\Software\\Kelvane\\Nocta\n"));
 
 TEST_F(RegistryFile, AStoreUnderARegularFileCannotBeWritten)
 {
@@ -286,7 +292,8 @@ TEST_F(RegistryFile, WritersInSeveralProcessesLoseNothing)
         }
         children.push_back(child);
     }
-    for (const pid_t child : children) EXPECT_TRUE(ExitedCleanly(child));
+    for (const pid_t child : children)
+        EXPECT_TRUE(ExitedCleanly(child));
     for (int process = 0; process < kProcesses; ++process) {
         for (int value = 0; value < kValues; ++value) {
             const String name = "P" + std::to_string(process) + "V" + std::to_string(value);
@@ -301,8 +308,10 @@ struct KillCase {
     platform::registry::WriteStage stage;
     const char* timesAfter;  // the old text, or the new one once renamed
 };
-void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const KillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 platform::registry::WriteStage killAt;
 

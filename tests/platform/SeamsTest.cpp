@@ -65,7 +65,8 @@ TEST(MessageSeam, TheTestSinkComesBeforeTheBackend)
 
     using Kind = platform::MessageKind;
     EXPECT_EQ(backend.shown, (decltype(backend.shown){{Kind::Information, "one"}}));
-    EXPECT_EQ(test.shown, (decltype(test.shown){{Kind::Information, "two"}, {Kind::Error, "three"}}));
+    EXPECT_EQ(test.shown,
+              (decltype(test.shown){{Kind::Information, "two"}, {Kind::Error, "three"}}));
 }
 
 // What a box shows of a message: as it is, unless a stored text in it is
@@ -75,12 +76,16 @@ struct BoxTextCase {
     std::string message;
     std::string shown;
 };
-void PrintTo(const BoxTextCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BoxTextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 std::string Repeated(const std::string& piece, size_t times)
 {
     std::string out;
-    for (size_t i = 0; i < times; ++i) out += piece;
+    for (size_t i = 0; i < times; ++i)
+        out += piece;
     return out;
 }
 
@@ -99,7 +104,8 @@ const BoxTextCase kBoxTexts[] = {
      "'" + kDigits64 + "…' は整数ではありません"},
     {"MegabyteOfDigits", "'" + kDigits64 + std::string(1 << 20, '7') + "' は整数ではありません",
      "'" + kDigits64 + "…' は整数ではありません"},
-    {"WideCharactersCutWhole", "値 '" + kSheep64 + Repeated("羊", 5000) + "' を書き込めませんでした",
+    {"WideCharactersCutWhole",
+     "値 '" + kSheep64 + Repeated("羊", 5000) + "' を書き込めませんでした",
      "値 '" + kSheep64 + "…' を書き込めませんでした"},
     {"QuotesInsideALongValue", "'" + Repeated("a'b", 40000) + "' は浮動小数点数ではありません",
      "'" + Repeated("a'b", 21) + "a…' は浮動小数点数ではありません"},
@@ -136,8 +142,10 @@ struct ClipCase {
     size_t bytes;
     uint32_t ms;
 };
-void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.bytes << " bytes"; }
-
+void PrintTo(const ClipCase& c, std::ostream* os)
+{
+    *os << c.bytes << " bytes";
+}
 
 class WaveClipDuration : public testing::TestWithParam<ClipCase> {};
 

@@ -13,7 +13,8 @@ class TempFolder {
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "nocta-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "nocta-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
         path_ = pattern;
     }

@@ -61,10 +61,12 @@ TEST_F(RealRegistry, AJapaneseTextIsStoredAsUtf16AndReadBackAsWritten)
     wchar_t stored[64] = {};
     DWORD size = sizeof stored;
     DWORD type = 0;
-    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER,
-                           std::wstring(root_.begin(), root_.end()).append(L"\\Software\\Kelvane\\Nocta").c_str(),
-                           L"Caption", RRF_RT_ANY, &type, stored, &size),
-              ERROR_SUCCESS);
+    ASSERT_EQ(
+        RegGetValueW(
+            HKEY_CURRENT_USER,
+            std::wstring(root_.begin(), root_.end()).append(L"\\Software\\Kelvane\\Nocta").c_str(),
+            L"Caption", RRF_RT_ANY, &type, stored, &size),
+        ERROR_SUCCESS);
     EXPECT_EQ(type, DWORD(REG_SZ));
     EXPECT_EQ(std::wstring(stored), L"眠れない夜に ひつじが1匹");
 }
@@ -75,10 +77,12 @@ struct ReadCase {
     std::vector<uint8_t> data;
     const char* text;  // null: raises the type error
 };
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << "'" << c.name << "'"; }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << "'" << c.name << "'";
+}
 
-class RealRegistryReadString : public RealRegistry, public testing::WithParamInterface<ReadCase> {
-};
+class RealRegistryReadString : public RealRegistry, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(RealRegistryReadString, ByType)
 {
@@ -121,7 +125,7 @@ TEST_F(RealRegistry, AMissingValueOrKeyReadsEmpty)
 // What the wrapped read does: counts the reads, and once armed, lets the value
 // grow right after a read that asked only for its size.
 struct GrowingValue {
-    std::string key;        // below HKEY_CURRENT_USER
+    std::string key;  // below HKEY_CURRENT_USER
     std::wstring name;
     std::wstring grownTo;
     int growthsLeft = 0;

@@ -103,15 +103,14 @@ TEST_F(CountingTickTest, VoiceCuesFollowTheMinutes)
         sound.played.clear();
         TickAt(form, tick * 10);
         for (const std::string& clip : sound.played)
-            if (clip != "MEE")
-                cues.emplace_back(tick, clip);
+            if (clip != "MEE") cues.emplace_back(tick, clip);
         posesAfter.push_back(ShownSprite(form));
     }
-    EXPECT_EQ(cues, (std::vector<std::pair<uint32_t, std::string>>{{6, "V30"}, {9, "V60"},
-                                                                    {12, "V30"}, {15, "V60"}}));
+    EXPECT_EQ(cues, (std::vector<std::pair<uint32_t, std::string>>{
+                        {6, "V30"}, {9, "V60"}, {12, "V30"}, {15, "V60"}}));
     EXPECT_EQ(posesAfter[5], "above");  // after V30 the head-tilted sheep
     EXPECT_EQ(posesAfter[6], "leap");
-    EXPECT_EQ(posesAfter[8], "rear");   // after V60 the rear view
+    EXPECT_EQ(posesAfter[8], "rear");  // after V60 the rear view
 }
 
 TEST_F(CountingTickTest, CuePosesAppearAtTheirPumps)

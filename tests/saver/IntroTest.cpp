@@ -35,7 +35,8 @@ void ExpectCredits(const std::string& shown)
     const std::vector<std::string> lines = LinesOf(shown);
     ASSERT_EQ(lines.size(), 4u) << shown;
     EXPECT_EQ(lines[0], kCreditsFirstLine);
-    for (const auto& [line, head] : {std::pair{lines[1], kVoiceLineHead}, {lines[2], kDesignLineHead}}) {
+    for (const auto& [line, head] :
+         {std::pair{lines[1], kVoiceLineHead}, {lines[2], kDesignLineHead}}) {
         ASSERT_TRUE(line.starts_with(head)) << line;
         const std::string name = line.substr(head.size());
         const size_t space = name.find(kIdeographicSpace);
@@ -92,8 +93,8 @@ TEST_F(SaverTest, IntroShowsTitleThenCreditsThenClears)
         EXPECT_EQ(form.Label2->Left(), (Screen->Width() - form.Label2->Width()) / 2);
         EXPECT_EQ(Unit1::IntroStep, step + 1);
         EXPECT_EQ(ShownSprite(form), step < 5 ? "front" : "none");
-        EXPECT_EQ(form.Label1->Top(), step < 5 ? label1TopBefore
-                                               : imageTop + (Screen->Height() > 599 ? 400 : 350));
+        EXPECT_EQ(form.Label1->Top(),
+                  step < 5 ? label1TopBefore : imageTop + (Screen->Height() > 599 ? 400 : 350));
 
         // What the screen shows: the title's two lines, the second a tab
         // in; the credits' four; then nothing at all, where the captions
@@ -139,9 +140,9 @@ struct TitleCase {
 };
 
 constexpr TitleCase kTitleCases[] = {
-    {1024, 768, false, true}, {800, 600, false, true},  {640, 480, false, true},
+    {1024, 768, false, true},  {800, 600, false, true},  {640, 480, false, true},
     {1920, 1080, false, true}, {1365, 768, false, true}, {399, 600, true, true},
-    {397, 600, true, true},   {320, 240, true, false},  {1024, 599, false, true},
+    {397, 600, true, true},    {320, 240, true, false},  {1024, 599, false, true},
 };
 
 TEST_F(SaverTest, ATitleWiderThanTheScreenIsCutAtBothEdgesAndOneThatFitsIsCentred)

@@ -42,8 +42,7 @@ protected:
     // Creates the window with these stored values (none: a first run).
     TForm1& CreateSaver(const std::map<std::string, std::string>& stored = {})
     {
-        if (!stored.empty())
-            registry.WriteNoctaValues(stored);
+        if (!stored.empty()) registry.WriteNoctaValues(stored);
         Application->CreateForm(Form1);
         Form1->Timer1->SetEnabled(false);
         Form1->Timer2->SetEnabled(false);
@@ -78,19 +77,19 @@ inline std::unique_ptr<TBitmap> FrameOf(TImage* sprite)
 inline std::string ShownSprite(TForm1& form)
 {
     const auto* shown = dynamic_cast<const TBitmap*>(form.Image1->Picture()->Graphic());
-    if (!shown)
-        return form.Image1->Picture()->Graphic() ? "other" : "none";
-    const std::pair<const char*, TImage*> sprites[] = {
-        {"side", form.Image2}, {"above", form.Image3}, {"rear", form.Image4},
-        {"front", form.Image5}, {"leap", form.Image6}};
+    if (!shown) return form.Image1->Picture()->Graphic() ? "other" : "none";
+    const std::pair<const char*, TImage*> sprites[] = {{"side", form.Image2},
+                                                       {"above", form.Image3},
+                                                       {"rear", form.Image4},
+                                                       {"front", form.Image5},
+                                                       {"leap", form.Image6}};
     for (const auto& [name, sprite] : sprites) {
         const auto frame = FrameOf(sprite);
         bool same = shown->Width() == frame->Width() && shown->Height() == frame->Height();
         for (int y = 0; same && y < frame->Height(); y += 3)
             for (int x = 0; same && x < frame->Width(); x += 3)
                 same = shown->Pixel(x, y) == frame->Pixel(x, y);
-        if (same)
-            return name;
+        if (same) return name;
     }
     return "other";
 }

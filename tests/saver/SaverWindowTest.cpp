@@ -27,8 +27,11 @@ TEST_F(SaverTest, FirstRunWritesTimesAndLoadsTheSaverDefaults)
 TEST_F(SaverTest, StoredValuesReachTheControls)
 {
     clock.now = 123456;
-    TForm1& form = CreateSaver({{"Times", "5"}, {"FontSize", "30"}, {"FontColor", "255.9"},
-                                {"ScreenColor", "8388608"}, {"SoundSw", "2"}});
+    TForm1& form = CreateSaver({{"Times", "5"},
+                                {"FontSize", "30"},
+                                {"FontColor", "255.9"},
+                                {"ScreenColor", "8388608"},
+                                {"SoundSw", "2"}});
 
     EXPECT_EQ(registry.NoctaValues().at("Times"), "5");
     EXPECT_EQ(form.Label1->Font()->Size(), 30);
@@ -46,8 +49,9 @@ TEST_F(SaverTest, ClosingCountsTheRun)
         const char* afterClose;
     };
     // "32000" reads as no runs yet; "032000" is 32000, which wraps to 1.
-    for (const Case& c : {Case{"5", "5", "6"}, Case{"32000", "0", "1"}, Case{"032000", "32000", "1"},
-                          Case{"2147483647", "2147483647", "-2147483648"}}) {
+    for (const Case& c :
+         {Case{"5", "5", "6"}, Case{"32000", "0", "1"}, Case{"032000", "32000", "1"},
+          Case{"2147483647", "2147483647", "-2147483648"}}) {
         SCOPED_TRACE(c.stored);
         TForm1& form = CreateSaver({{"Times", c.stored}});
         EXPECT_EQ(registry.NoctaValues().at("Times"), c.afterCreate);
@@ -167,17 +171,25 @@ TEST_F(SaverTest, LeftClickAndKeyReleaseClose)
     const int x = kPointerX;
     const int y = kPointerY;
     const Case cases[] = {
-        {"right click", [&](TForm& f) { platform::testing::Click(f, x, y, TMouseButton::mbRight); }, false},
-        {"middle click", [&](TForm& f) { platform::testing::Click(f, x, y, TMouseButton::mbMiddle); }, false},
-        {"left press alone", [&](TForm& f) { platform::testing::MousePress(f, x, y, TMouseButton::mbLeft); }, false},
-        {"left click", [&](TForm& f) { platform::testing::Click(f, x, y, TMouseButton::mbLeft); }, true},
-        {"key press alone", [](TForm& f) { platform::testing::KeyPress(f, platform::testing::kKeyA); }, false},
-        {"key held down", [](TForm& f) {
+        {"right click", [&](TForm& f) { platform::testing::Click(f, x, y, TMouseButton::mbRight); },
+         false},
+        {"middle click",
+         [&](TForm& f) { platform::testing::Click(f, x, y, TMouseButton::mbMiddle); }, false},
+        {"left press alone",
+         [&](TForm& f) { platform::testing::MousePress(f, x, y, TMouseButton::mbLeft); }, false},
+        {"left click", [&](TForm& f) { platform::testing::Click(f, x, y, TMouseButton::mbLeft); },
+         true},
+        {"key press alone",
+         [](TForm& f) { platform::testing::KeyPress(f, platform::testing::kKeyA); }, false},
+        {"key held down",
+         [](TForm& f) {
              platform::testing::KeyPress(f, platform::testing::kKeyA);
              platform::testing::KeyRelease(f, platform::testing::kKeyA, true);
              platform::testing::KeyPress(f, platform::testing::kKeyA, true);
-         }, false},
-        {"key release", [](TForm& f) { platform::testing::KeyRelease(f, platform::testing::kKeyA); }, true},
+         },
+         false},
+        {"key release",
+         [](TForm& f) { platform::testing::KeyRelease(f, platform::testing::kKeyA); }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -195,8 +207,7 @@ TEST_F(SaverTest, BadStoredValueShowsTheErrorAndTheWindowStillOpens)
 {
     TForm1& form = CreateSaver({{"Times", "3"}, {"FontSize", "abc"}, {"FontColor", "255"}});
 
-    EXPECT_EQ(messages.messages,
-              std::vector<std::string>{"error: 'abc' は整数ではありません"});
+    EXPECT_EQ(messages.messages, std::vector<std::string>{"error: 'abc' は整数ではありません"});
     // Everything after the failed read kept the layout's state.
     EXPECT_EQ(form.Width(), Screen->Width());
     EXPECT_EQ(form.Color(), clBtnFace);
@@ -334,8 +345,8 @@ TEST_F(SaverBoxTest, AMegabyteFontSizeShowsItsHeadAndStaysInTheFile)
     EXPECT_TRUE(registry.NoctaValues() == stored) << "the stored values changed";
     if (PrivateRegistry::kIsAFile) {
         const std::string after = registry.ReadFile();
-        EXPECT_TRUE(after == storedBytes) << "the file has " << after.size() << " bytes, not "
-                                          << storedBytes.size();
+        EXPECT_TRUE(after == storedBytes)
+            << "the file has " << after.size() << " bytes, not " << storedBytes.size();
     }
 }
 

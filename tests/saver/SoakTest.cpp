@@ -101,14 +101,15 @@ TEST_F(SoakTest, TicksThroughTheNightWithNothingGrowing)
     std::map<std::string, uint32_t> clips;
     Holdings settled;
     const uint32_t window = std::max<uint32_t>(100, (ticks - kSettlingTicks) / 10);
-    uint64_t mostSettled = 0;  // the most resident memory over the window after settling
+    uint64_t mostSettled = 0;   // the most resident memory over the window after settling
     uint64_t mostAtTheEnd = 0;  // and over the last window
     std::string frameBeforeLast;
     const auto start = std::chrono::steady_clock::now();
     for (uint32_t tick = 1; tick <= ticks; ++tick) {
         clock.now = Unit1::StartTick + tick * 10'000;
         form.Timer1Timer(form.Timer1);
-        for (const std::string& clip : sound.played) ++clips[clip];
+        for (const std::string& clip : sound.played)
+            ++clips[clip];
         sound.played.clear();
         clock.sleeps.clear();
         if (tick == kSettlingTicks) settled = Measure();
@@ -120,19 +121,19 @@ TEST_F(SoakTest, TicksThroughTheNightWithNothingGrowing)
         if (tick == ticks - 1) frameBeforeLast = ShownSprite(form);
         if (tick % (ticks / 10) == 0)
             std::cout << "soak: tick " << tick << ", resident "
-                      << MiB(platform::testing::ResidentBytes()) << " MiB\n" << std::flush;
+                      << MiB(platform::testing::ResidentBytes()) << " MiB\n"
+                      << std::flush;
     }
     const auto seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const Holdings end = Measure();
 
-    std::cout << "soak: " << ticks << " ticks in " << seconds << " s ("
-              << seconds * 1000.0 / ticks << " ms a tick)\n"
+    std::cout << "soak: " << ticks << " ticks in " << seconds << " s (" << seconds * 1000.0 / ticks
+              << " ms a tick)\n"
               << "soak: resident " << MiB(settled.resident) << " MiB after " << kSettlingTicks
-              << " ticks, " << MiB(end.resident) << " MiB at the end; at most "
-              << MiB(mostSettled) << " MiB over the " << window << " ticks after "
-              << kSettlingTicks << ", " << MiB(mostAtTheEnd) << " MiB over the last " << window
-              << "\n";
+              << " ticks, " << MiB(end.resident) << " MiB at the end; at most " << MiB(mostSettled)
+              << " MiB over the " << window << " ticks after " << kSettlingTicks << ", "
+              << MiB(mostAtTheEnd) << " MiB over the last " << window << "\n";
     if (countsObjects) {
         const auto& a = settled.objects;
         const auto& b = end.objects;

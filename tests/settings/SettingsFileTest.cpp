@@ -110,7 +110,8 @@ TEST_P(EachUnitsFile, AStoreThatCannotBeOpenedChangesNothing)
 
 TEST_P(EachUnitsFile, TheKeyPathMeetsAKeySpelledOtherwise)
 {
-    WriteBytes(file(), "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\kelvane\\NOCTA]\n\"FontSize\"=\"30\"\n");
+    WriteBytes(file(),
+               "REGEDIT4\n\n[HKEY_CURRENT_USER\\SOFTWARE\\kelvane\\NOCTA]\n\"FontSize\"=\"30\"\n");
     TSettings record;
     settings::ReadSetting(record, GetParam().rules, "FontSize");
     EXPECT_EQ(record.FontSize, 30);
@@ -124,8 +125,10 @@ struct WriteFailure {
     const char* name;
     void (*arrange)(const fs::path& file);
 };
-void PrintTo(const WriteFailure& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const WriteFailure& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FailedWrite : public SettingsFile, public testing::WithParamInterface<WriteFailure> {};
 
@@ -146,20 +149,21 @@ TEST_P(FailedWrite, ShowsOneMessagePerValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, FailedWrite,
-    testing::Values(
-        WriteFailure{"UnparseableFile",
-                     [](const fs::path& file) { WriteBytes(file, "REGEDIT4\n[broken\n"); }},
-        WriteFailure{"FolderIsAFile",
-                     [](const fs::path& file) {
-                         WriteBytes(file.parent_path().parent_path() / "plain", "x");
-                         platform::SetRegistryRoot(file.parent_path().parent_path() / "plain" /
-                                                   "registry.reg");
-                     }},
-        WriteFailure{"KeyOpensButWriteFails",
-                     [](const fs::path& file) {
-                         WriteBytes(file, std::string("REGEDIT4\n\n") + kOurKey + "\n");
-                         fs::create_directory(file.string() + ".lock");
-                     }}),
+    testing::Values(WriteFailure{"UnparseableFile",
+                                 [](const fs::path& file) {
+                                     WriteBytes(file, "REGEDIT4\n[broken\n");
+                                 }},
+                    WriteFailure{"FolderIsAFile",
+                                 [](const fs::path& file) {
+                                     WriteBytes(file.parent_path().parent_path() / "plain", "x");
+                                     platform::SetRegistryRoot(file.parent_path().parent_path() /
+                                                               "plain" / "registry.reg");
+                                 }},
+                    WriteFailure{"KeyOpensButWriteFails",
+                                 [](const fs::path& file) {
+                                     WriteBytes(file, std::string("REGEDIT4\n\n") + kOurKey + "\n");
+                                     fs::create_directory(file.string() + ".lock");
+                                 }}),
     [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -189,8 +193,8 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
         ASSERT_TRUE(other.OpenKey("\\Software\\Foreign", true));
         other.WriteString("Keep", kForeign);
     }
-    void* shared = mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* shared =
+        mmap(nullptr, sizeof(Progress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     ASSERT_NE(shared, MAP_FAILED);
     auto* progress = new (shared) Progress{{0}, {0}};
 
@@ -242,8 +246,8 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
         const String body = StoredAt("\\Software\\Kelvane\\Nocta", "Body");
         const int64_t found = done == 0 && body.empty() ? 0 : std::atoll(body.c_str());
         ASSERT_TRUE(found == done || found == begun)
-            << "kill " << kill << ": write " << found << " stored, " << done << " done, "
-            << begun << " begun";
+            << "kill " << kill << ": write " << found << " stored, " << done << " done, " << begun
+            << " begun";
         if (found > 0) {
             ASSERT_EQ(body, Body(found)) << "kill " << kill;
         }
@@ -258,9 +262,10 @@ TEST_F(SettingsFile, AWriterKilledAtAnyMomentLeavesTheOldFileOrTheNewOneWhole)
     ASSERT_TRUE(settings::WriteSetting("Times", "8"));
     EXPECT_TRUE(Temporaries().empty());
     EXPECT_EQ(StoredAt("\\Software\\Kelvane\\Nocta", "Times"), "8");
-    std::printf("settings file: %d writers killed, %d of them inside a write; %lld writes "
-                "completed; every file after a kill whole\n",
-                kills, midWrite, static_cast<long long>(next - 1));
+    std::printf(
+        "settings file: %d writers killed, %d of them inside a write; %lld writes "
+        "completed; every file after a kill whole\n",
+        kills, midWrite, static_cast<long long>(next - 1));
     RecordProperty("kills", kills);
     RecordProperty("killsInsideAWrite", midWrite);
 }
@@ -278,7 +283,10 @@ struct Refusal {
     // make the refusal (then the case is skipped).
     bool (*arrange)(const fs::path& folder);
 };
-void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 // Fills the file system that holds `folder` to its last block.
 bool FillUp(const fs::path& folder)
@@ -286,8 +294,7 @@ bool FillUp(const fs::path& folder)
     const int fd = ::open((folder / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const std::string block(4096, 'x');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
+    while (::write(fd, block.data(), block.size()) > 0) {}
     const bool full = errno == ENOSPC;
     ::close(fd);
     return full;
@@ -357,9 +364,9 @@ TEST_P(RefusedWrite, ShowsTheBoxAndKeepsTheOldFile)
         if (!GetParam().arrange(folder())) return kCannotArrange;
         const bool written = settings::WriteSetting("Times", "6");
         const bool grown = settings::WriteSetting("FontSize", std::string(64 * 1024, '9'));
-        const bool refused = !written && !grown &&
-                             messages_.shown == std::vector<std::string>(
-                                                    2, settings::WriteFailedMessage);
+        const bool refused =
+            !written && !grown &&
+            messages_.shown == std::vector<std::string>(2, settings::WriteFailedMessage);
         const bool kept = ReadBytes(file()) == before && Temporaries().empty() &&
                           StoredAt("\\Software\\Kelvane\\Nocta", "Times") == "5";
         if (!refused) std::fprintf(stderr, "the writes were not refused with the box\n");
@@ -426,7 +433,8 @@ TEST_F(SettingsFile, FourWritersAtOnceKeepEveryLastValueAndNothingElseChanges)
         if (child == 0) {
             RunChild([&] {
                 bool ok = true;
-                for (int i = 1; i <= kWrites; ++i) ok = write(i) && ok;
+                for (int i = 1; i <= kWrites; ++i)
+                    ok = write(i) && ok;
                 return ok ? 0 : 1;
             });
         }

@@ -27,8 +27,9 @@ TEST_P(EachUnit, AUserWithNoKeyGetsTheDefaultsAndTheKey)
 
 TEST_P(EachUnit, EmptyTextReadsLikeAMissingValue)
 {
-    StoreValues("\"Times\"=\"\"\n\"FontSize\"=\"\"\n\"FontColor\"=\"\"\n\"ScreenColor\"=\"\"\n"
-                "\"SoundSw\"=\"\"\n");
+    StoreValues(
+        "\"Times\"=\"\"\n\"FontSize\"=\"\"\n\"FontColor\"=\"\"\n\"ScreenColor\"=\"\"\n"
+        "\"SoundSw\"=\"\"\n");
     TSettings fromEmpty;
     Load(fromEmpty, GetParam().rules);
     StoreValues("");
@@ -40,7 +41,6 @@ TEST_P(EachUnit, EmptyTextReadsLikeAMissingValue)
                        fromMissing.ScreenColor, fromMissing.SoundSw));
     EXPECT_EQ(fromEmpty.FontSize, GetParam().fontSize);
 }
-
 
 TEST_P(EachUnit, ValueNamesMatchExactly)
 {
@@ -146,8 +146,8 @@ TEST_P(EachUnit, AColourLoadsAsTheNearestSingleAndIsWrittenBackAsLoaded)
         StoreValues("\"" + std::string(c.name) + "\"=\"" + c.stored + "\"\n");
         TSettings record;
         settings::ReadSetting(record, GetParam().rules, c.name);
-        const float loaded = std::string(c.name) == "FontColor" ? record.FontColor
-                                                                 : record.ScreenColor;
+        const float loaded =
+            std::string(c.name) == "FontColor" ? record.FontColor : record.ScreenColor;
         EXPECT_EQ(loaded, c.loaded);
         EXPECT_EQ(Trunc(loaded), c.truncated);
 
@@ -165,7 +165,6 @@ TEST_P(EachUnit, AColourLoadsAsTheNearestSingleAndIsWrittenBackAsLoaded)
     EXPECT_EQ(Stored("ScreenColor"), "16777220");
 }
 
-
 struct TimesCase {
     const char* name;
     UnitRules unit;
@@ -173,8 +172,10 @@ struct TimesCase {
     int32_t times;
     const char* writtenBack;
 };
-void PrintTo(const TimesCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const TimesCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TimesRule : public SettingsStore, public testing::WithParamInterface<TimesCase> {};
 
@@ -187,15 +188,15 @@ TEST_P(TimesRule, ReadsAndWritesBack)
     EXPECT_EQ(Stored("Times"), GetParam().writtenBack);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, TimesRule,
-    testing::Values(TimesCase{"Saver32000", kSaver, "32000", 0, "0"},
-                    TimesCase{"Dialog32000", kDialog, "32000", 32000, "32000"},
-                    TimesCase{"Saver032000", kSaver, "032000", 32000, "32000"},
-                    TimesCase{"Dialog032000", kDialog, "032000", 32000, "32000"},
-                    TimesCase{"SaverNegative", kSaver, "-5", -5, "-5"},
-                    TimesCase{"SaverHex", kSaver, "$10", 16, "16"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, TimesRule,
+                         testing::Values(TimesCase{"Saver32000", kSaver, "32000", 0, "0"},
+                                         TimesCase{"Dialog32000", kDialog, "32000", 32000, "32000"},
+                                         TimesCase{"Saver032000", kSaver, "032000", 32000, "32000"},
+                                         TimesCase{"Dialog032000", kDialog, "032000", 32000,
+                                                   "32000"},
+                                         TimesCase{"SaverNegative", kSaver, "-5", -5, "-5"},
+                                         TimesCase{"SaverHex", kSaver, "$10", 16, "16"}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // No runs yet resets the colours: both units whiten the caption, only the
 // saver blackens the screen. A later colour read replaces either.
@@ -206,16 +207,17 @@ TEST_F(SettingsStore, NoRunsYetResetsTheColoursByTheUnitsRules)
     TSettings dialog = saver;
     settings::ReadSetting(saver, settings::SaverRules, "Times");
     settings::ReadSetting(dialog, settings::DialogRules, "Times");
-    EXPECT_EQ(std::tie(saver.Times, saver.FontColor, saver.ScreenColor), std::make_tuple(0, 16777215.0f, 0.0f));
+    EXPECT_EQ(std::tie(saver.Times, saver.FontColor, saver.ScreenColor),
+              std::make_tuple(0, 16777215.0f, 0.0f));
     EXPECT_EQ(std::tie(dialog.Times, dialog.FontColor, dialog.ScreenColor),
               std::make_tuple(0, 16777215.0f, 2.0f));
 
     StoreValues("\"Times\"=\"12\"\n");
     TSettings counted{0, 0, 1.0f, 2.0f, 0};
     settings::ReadSetting(counted, settings::SaverRules, "Times");
-    EXPECT_EQ(std::tie(counted.Times, counted.FontColor, counted.ScreenColor), std::make_tuple(12, 1.0f, 2.0f));
+    EXPECT_EQ(std::tie(counted.Times, counted.FontColor, counted.ScreenColor),
+              std::make_tuple(12, 1.0f, 2.0f));
 }
-
 
 TEST_F(SettingsStore, AWriteThatWorksSaysSoQuietly)
 {

@@ -62,7 +62,10 @@ struct UnitRules {
     int32_t fontSize;  // when missing
     int32_t soundSw;   // when missing
 };
-inline void PrintTo(const UnitRules& c, std::ostream* os) { *os << c.unit; }
+inline void PrintTo(const UnitRules& c, std::ostream* os)
+{
+    *os << c.unit;
+}
 
 inline const UnitRules kSaver{"Saver", settings::SaverRules, 24, 1};
 inline const UnitRules kDialog{"Dialog", settings::DialogRules, 72, 0};

@@ -75,8 +75,8 @@ TEST_F(AlsaFileSink, CapturesTheClipAndTakesItsLength)
         std::string samples;
         uint32_t lengthMs;
     } cases[] = {
-        {"MEE", ClipSamples("MEE"), 1347},   // 14848 samples at 11025 Hz
-        {"V32K", ChimeSamples(), 300},       // not carried: the default chime
+        {"MEE", ClipSamples("MEE"), 1347},  // 14848 samples at 11025 Hz
+        {"V32K", ChimeSamples(), 300},      // not carried: the default chime
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,7 +135,10 @@ struct NoDevice {
     const char* name;
     std::string configPath;  // empty: the machine's own ALSA configuration
 };
-void PrintTo(const NoDevice& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NoDevice& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class AlsaNoDevice : public testing::TestWithParam<NoDevice> {};
 
@@ -173,11 +176,11 @@ TEST_P(AlsaNoDevice, FailsAtOnceAndSilently)
     EXPECT_LT(clipCall, 1347);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Machine, AlsaNoDevice,
-    testing::Values(NoDevice{"MissingCard", (kAlsaSupport / "asound-nocard.conf").string()},
-                    NoDevice{"OwnConfiguration", ""}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Machine, AlsaNoDevice,
+                         testing::Values(NoDevice{"MissingCard",
+                                                  (kAlsaSupport / "asound-nocard.conf").string()},
+                                         NoDevice{"OwnConfiguration", ""}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A sound card that underruns or is suspended while a clip plays: the stand-in
 // device of FaultyPcm.cpp, loaded by ALSA from a configuration of the test's own.

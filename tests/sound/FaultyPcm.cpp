@@ -98,7 +98,8 @@ snd_pcm_sframes_t Transfer(snd_pcm_ioplug_t* io, const snd_pcm_channel_area_t* a
         break;
     }
     const size_t frameBits = areas[0].step;
-    const auto* base = static_cast<const char*>(areas[0].addr) + (areas[0].first + frameBits * offset) / 8;
+    const auto* base =
+        static_cast<const char*>(areas[0].addr) + (areas[0].first + frameBits * offset) / 8;
     if (faulty.capture != nullptr) {
         std::fwrite(base, 1, size * frameBits / 8, faulty.capture);
         std::fflush(faulty.capture);
@@ -176,8 +177,7 @@ int SetConstraints(snd_pcm_ioplug_t* io)
         err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIOD_BYTES, 64, 256 * 1024);
     if (err >= 0) err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_PERIODS, 2, 64);
     if (err >= 0)
-        err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_BUFFER_BYTES, 128,
-                                              1024 * 1024);
+        err = snd_pcm_ioplug_set_param_minmax(io, SND_PCM_IOPLUG_HW_BUFFER_BYTES, 128, 1024 * 1024);
     return err;
 }
 
@@ -224,5 +224,4 @@ SND_PCM_PLUGIN_DEFINE_FUNC(nocta_faulty)
     return 0;
 }
 SND_PCM_PLUGIN_SYMBOL(nocta_faulty);
-
 }

@@ -28,8 +28,12 @@ public:
     bool Play(const platform::WaveClip& clip) override
     {
         std::this_thread::sleep_for(playTime);
-        played.push_back({clip.name, clip.channels, clip.samplesPerSecond, clip.bitsPerSample,
-                          {clip.data.begin(), clip.data.end()}, std::this_thread::get_id()});
+        played.push_back({clip.name,
+                          clip.channels,
+                          clip.samplesPerSecond,
+                          clip.bitsPerSample,
+                          {clip.data.begin(), clip.data.end()},
+                          std::this_thread::get_id()});
         return deviceWorks;
     }
     std::vector<PlayedClip> played;

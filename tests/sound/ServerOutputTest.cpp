@@ -60,8 +60,10 @@ public:
     }
     ~ScopedVariable()
     {
-        if (was_) setenv(name_, was_->c_str(), 1);
-        else unsetenv(name_);
+        if (was_)
+            setenv(name_, was_->c_str(), 1);
+        else
+            unsetenv(name_);
     }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
@@ -89,9 +91,9 @@ protected:
             const std::string protocol =
                 "module-native-protocol-unix socket=" + socket().string() + " auth-anonymous=1";
             execlp("pulseaudio", "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                   "--disallow-exit", "--use-pid-file=no", "--log-level=info", "--log-target=stderr",
-                   "--log-time=1",
-                   "-L", "module-null-sink", "-L", protocol.c_str(), nullptr);
+                   "--disallow-exit", "--use-pid-file=no", "--log-level=info",
+                   "--log-target=stderr", "--log-time=1", "-L", "module-null-sink", "-L",
+                   protocol.c_str(), nullptr);
             _exit(127);
         }
         ASSERT_GT(server_, 0);
@@ -272,8 +274,8 @@ TEST_F(SoundServer, ARequestToEndCutsTheClipShort)
     const auto created = LoggedAt("Created input");
     const auto freed = LoggedAt("Freeing input");
     ASSERT_TRUE(freed) << "the server never stopped the clip: " << Log();
-    EXPECT_LT(*freed - *created, kClipMilliseconds) << "the server played the clip to its end: "
-                                                    << Log();
+    EXPECT_LT(*freed - *created, kClipMilliseconds)
+        << "the server played the clip to its end: " << Log();
 }
 
 // A clip that someone took out of the server's cache fails once, silently,

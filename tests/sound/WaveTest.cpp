@@ -26,7 +26,10 @@ void PutU32(Bytes& out, uint32_t value)
     PutU16(out, value >> 16);
 }
 
-void PutTag(Bytes& out, const std::string& tag) { out.insert(out.end(), tag.begin(), tag.end()); }
+void PutTag(Bytes& out, const std::string& tag)
+{
+    out.insert(out.end(), tag.begin(), tag.end());
+}
 
 struct Chunk {
     std::string tag;
@@ -34,8 +37,7 @@ struct Chunk {
     int64_t declaredSize = -1;  // when set, the size field lies about the body
 };
 
-Chunk Format(uint32_t formatTag, uint32_t channels, uint32_t rate, uint32_t bits,
-             size_t size = 18)
+Chunk Format(uint32_t formatTag, uint32_t channels, uint32_t rate, uint32_t bits, size_t size = 18)
 {
     const uint32_t align = channels * (bits / 8);
     Bytes body;
@@ -57,7 +59,10 @@ Chunk Fact(uint32_t samples)
     return {"fact", body};
 }
 
-Chunk Data(size_t bytes) { return {"data", Bytes(bytes, 0x5A)}; }
+Chunk Data(size_t bytes)
+{
+    return {"data", Bytes(bytes, 0x5A)};
+}
 
 // A RIFF file from its chunks, each padded to an even length; `riffSizeDelta`
 // makes the RIFF size field claim more (or fewer) bytes than it holds.
@@ -126,7 +131,8 @@ TEST(Wave, ReadsOrRefusesEachLayout)
         {"an empty data chunk", Riff({Format(1, 1, 11025, 16), Data(0)}), WaveProblem::None, 0},
         {"no bytes", Bytes{}, WaveProblem::NotRiff},
         {"shorter than a RIFF header", Truncate(ProgramLayout(4), 11), WaveProblem::NotRiff},
-        {"big-endian RIFX", [] {
+        {"big-endian RIFX",
+         [] {
              Bytes file = ProgramLayout(4);
              file[3] = 'X';
              return file;
@@ -150,7 +156,8 @@ TEST(Wave, ReadsOrRefusesEachLayout)
         {"24-bit", Riff({Format(1, 1, 11025, 24), Data(6)}), WaveProblem::UnsupportedFormat},
         {"no channels", Riff({Format(1, 0, 11025, 16), Data(4)}), WaveProblem::UnsupportedFormat},
         {"a rate of 0", Riff({Format(1, 1, 0, 16), Data(4)}), WaveProblem::UnsupportedFormat},
-        {"a block align that disagrees", [] {
+        {"a block align that disagrees",
+         [] {
              Chunk format = Format(1, 2, 11025, 16);
              format.body[12] = 2;  // stereo 16-bit frames are 4 bytes
              return Riff({format, Data(8)});
@@ -207,7 +214,8 @@ TEST(Wave, DefaultSoundIsAShortQuietChime)
     for (size_t i = 0; i < chime.data.size(); i += 2)
         samples.push_back(int16_t(uint16_t(chime.data[i] | (chime.data[i + 1] << 8))));
     int peak = 0;
-    for (int s : samples) peak = std::max(peak, std::abs(s));
+    for (int s : samples)
+        peak = std::max(peak, std::abs(s));
     // Audible, yet a fifth of full scale at most.
     EXPECT_GT(peak, 3000);
     EXPECT_LE(peak, 32767 / 5);

@@ -18,9 +18,8 @@ namespace {
 std::string ScreenJson(const char* name, int x, int y, int width, int height)
 {
     std::ostringstream json;
-    json << R"({"name":")" << name << R"(","x":)" << x << R"(,"y":)" << y << R"(,"width":)"
-         << width << R"(,"height":)" << height
-         << R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1})";
+    json << R"({"name":")" << name << R"(","x":)" << x << R"(,"y":)" << y << R"(,"width":)" << width
+         << R"(,"height":)" << height << R"(,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1})";
     return json.str();
 }
 
@@ -39,18 +38,16 @@ std::string OffscreenPlatform(std::filesystem::path& config)
             width = 1024;
             height = 768;
         }
-        if (read != 4)
-            x = y = 0;
+        if (read != 4) x = y = 0;
     }
     // The plugin adds its screens in the order of their names, and the first
     // one is the primary screen.
     std::string screens = ScreenJson("primary", x, y, width, height);
-    if (x != 0 || y != 0)
-        screens += "," + ScreenJson("side", 0, 0, width, height);
-    config = std::filesystem::temp_directory_path() /
-                        ("nocta-screen-" + std::to_string(width) + "x" + std::to_string(height) +
-                         "+" + std::to_string(x) + "+" + std::to_string(y) + "-" +
-                         std::to_string(::getpid()) + ".json");
+    if (x != 0 || y != 0) screens += "," + ScreenJson("side", 0, 0, width, height);
+    config =
+        std::filesystem::temp_directory_path() /
+        ("nocta-screen-" + std::to_string(width) + "x" + std::to_string(height) + "+" +
+         std::to_string(x) + "+" + std::to_string(y) + "-" + std::to_string(::getpid()) + ".json");
     std::ofstream(config) << R"({"screens":[)" << screens << "]}";
     return "offscreen:configfile=" + config.string();
 }

@@ -26,11 +26,9 @@ std::map<std::string, std::string> PrivateRegistry::NoctaValues() const
     std::map<std::string, std::string> values;
     TRegistry registry;
     registry.RootKey = HKEY_CURRENT_USER;
-    if (!registry.OpenKey("\\software\\Kelvane\\Nocta", false))
-        return values;
+    if (!registry.OpenKey("\\software\\Kelvane\\Nocta", false)) return values;
     for (const char* name : {"FontSize", "FontColor", "ScreenColor", "Times", "SoundSw"})
-        if (String text = registry.ReadString(name); !text.empty())
-            values[name] = text;
+        if (String text = registry.ReadString(name); !text.empty()) values[name] = text;
     return values;
 }
 
@@ -80,8 +78,7 @@ SoundRecorder::~SoundRecorder()
 bool SoundRecorder::Play(const platform::WaveClip& clip)
 {
     played.push_back(clip.name);
-    if (clock_)
-        clock_->now += clip.DurationMs();
+    if (clock_) clock_->now += clip.DurationMs();
     return true;
 }
 

@@ -24,7 +24,10 @@ public:
 #else
         true;
 #endif
-    std::filesystem::path File() const { return store_.Root(); }
+    std::filesystem::path File() const
+    {
+        return store_.Root();
+    }
     // Writes the file as it stands, for prepared profiles (kIsAFile only).
     void WriteFile(const std::string& text) const;
     std::string ReadFile() const;
@@ -35,7 +38,10 @@ public:
     // From now on every write fails and the values stay readable: the file's
     // lock cannot be taken, or the system's key is read-only by its security
     // descriptor.
-    void RefuseWrites() { store_.RefuseWrites("\\Software\\Kelvane\\Nocta"); }
+    void RefuseWrites()
+    {
+        store_.RefuseWrites("\\Software\\Kelvane\\Nocta");
+    }
 
 private:
     platform::testing::ScratchRegistry store_;

@@ -23,7 +23,8 @@ TEST(Font, SizeAndHeightConvertAtTheScreensResolution)
     TFont font;
     EXPECT_EQ(font.Height(), -12);
     EXPECT_EQ(font.Size(), 9);
-    for (const auto& [points, height] : {std::pair{9, -12}, {24, -32}, {23, -31}, {1, -1}, {72, -96}}) {
+    for (const auto& [points, height] :
+         {std::pair{9, -12}, {24, -32}, {23, -31}, {1, -1}, {72, -96}}) {
         font.SetSize(points);
         EXPECT_EQ(font.Height(), height) << points;
         EXPECT_EQ(font.Size(), points) << points;
@@ -144,16 +145,16 @@ TEST(Label, ASizeMeasuredWhenFirstNeededIsTheOneMeasuredAtEveryChange)
         const char* name;
         std::vector<Step> steps;
     };
-    for (const Case& c : {Case{"caption, moved", {caption, moved}},
-                          Case{"caption, width", {caption, width}},
-                          Case{"caption, height", {caption, height}},
-                          Case{"caption, width, height", {caption, width, height}},
-                          Case{"width, then caption", {width, caption}},
-                          Case{"caption, height, font", {caption, height, biggerFont}},
-                          Case{"caption, bounds", {caption, bounds}},
-                          Case{"caption, fixed, another caption", {caption, fixedSize, otherCaption}},
-                          Case{"caption, width, fixed, another caption, moved",
-                               {caption, width, fixedSize, otherCaption, moved}}}) {
+    for (const Case& c :
+         {Case{"caption, moved", {caption, moved}}, Case{"caption, width", {caption, width}},
+          Case{"caption, height", {caption, height}},
+          Case{"caption, width, height", {caption, width, height}},
+          Case{"width, then caption", {width, caption}},
+          Case{"caption, height, font", {caption, height, biggerFont}},
+          Case{"caption, bounds", {caption, bounds}},
+          Case{"caption, fixed, another caption", {caption, fixedSize, otherCaption}},
+          Case{"caption, width, fixed, another caption, moved",
+               {caption, width, fixedSize, otherCaption, moved}}}) {
         SCOPED_TRACE(c.name);
         TLabel atOnce(nullptr);
         TLabel later(nullptr);
@@ -181,7 +182,8 @@ TEST_F(LabelTest, LinesBreakAtLineFeedsAndTabsReachTheNextStop)
     const int tab = label.Width() - Fixed(0, 1);
     EXPECT_GE(tab, Fixed(0, 2));
     label.SetCaption("ab\tx");
-    EXPECT_EQ(label.Width(), tab + Fixed(0, 1)) << "a tab goes to the next stop, not a fixed width on";
+    EXPECT_EQ(label.Width(), tab + Fixed(0, 1))
+        << "a tab goes to the next stop, not a fixed width on";
     label.SetCaption("abcdefghijklmnopqrstuvwxyz\tx");
     EXPECT_EQ(label.Width() % tab, Fixed(0, 1)) << "every stop is a multiple of the first";
 }
@@ -207,9 +209,9 @@ TEST(Bitmap, SixteenColourBitmapsKeepToTheirPalette)
     struct Case {
         TColor drawn, kept;
     };
-    for (const Case& c : {Case{0x000000, 0x000000}, Case{0x303030, 0x000000},
-                          Case{0x7F7F7F, 0x808080}, Case{0xB0B0B0, 0xC0C0C0},
-                          Case{0xF0F0F0, 0xFFFFFF}, Case{0x0000F0, 0x0000FF}}) {
+    for (const Case& c :
+         {Case{0x000000, 0x000000}, Case{0x303030, 0x000000}, Case{0x7F7F7F, 0x808080},
+          Case{0xB0B0B0, 0xC0C0C0}, Case{0xF0F0F0, 0xFFFFFF}, Case{0x0000F0, 0x0000FF}}) {
         bitmap.SetPixel(1, 0, c.drawn);
         EXPECT_EQ(bitmap.Pixel(1, 0), c.kept) << std::hex << c.drawn;
     }
@@ -250,9 +252,9 @@ TEST(Bitmap, RendersEachPixelAsItsColourOrAsNothing)
             bitmap.SetHeight(4);
             const auto& palette = TBitmap::StandardPalette16();
             for (int32_t x = 0; x < width; ++x) {
-                bitmap.SetPixel(x, 0, palette[size_t(random() % 16)]);  // many colours
+                bitmap.SetPixel(x, 0, palette[size_t(random() % 16)]);     // many colours
                 bitmap.SetPixel(x, 1, x < width / 2 ? clNavy : clYellow);  // two runs
-                bitmap.SetPixel(x, 2, (x / 3) % 2 ? clBlack : clWhite);  // short runs
+                bitmap.SetPixel(x, 2, (x / 3) % 2 ? clBlack : clWhite);    // short runs
             }
             bitmap.SetTransparent(transparent);
             const ArgbImage image = bitmap.Render();
@@ -261,11 +263,11 @@ TEST(Bitmap, RendersEachPixelAsItsColourOrAsNothing)
             for (int32_t y = 0; y < 4; ++y)
                 for (int32_t x = 0; x < width; ++x) {
                     const TColor c = bitmap.Pixel(x, y);
-                    const uint32_t expected =
-                        transparent && c == undrawn
-                            ? 0u
-                            : 0xFF000000u | uint32_t(c & 0xFF) << 16 | uint32_t(c & 0xFF00) |
-                                  uint32_t(c >> 16 & 0xFF);
+                    const uint32_t expected = transparent && c == undrawn
+                                                  ? 0u
+                                                  : 0xFF000000u | uint32_t(c & 0xFF) << 16 |
+                                                        uint32_t(c & 0xFF00) |
+                                                        uint32_t(c >> 16 & 0xFF);
                     wrong += image.At(x, y) != expected;
                 }
             EXPECT_EQ(wrong, 0);
@@ -289,13 +291,20 @@ std::vector<uint8_t> BmpFile(int bits, int width, int height, const std::vector<
     put(offset + uint32_t(rowBytes * height), 4);
     put(0, 4);
     put(offset, 4);
-    for (const auto& [value, bytes] :
-         {std::pair{40u, 4}, {uint32_t(width), 4}, {uint32_t(height), 4}, {1u, 2},
-          {uint32_t(bits), 2}, {0u, 4}, {uint32_t(rowBytes * height), 4}, {2835u, 4}, {2835u, 4},
-          {uint32_t(palette.size()), 4}, {0u, 4}})
+    for (const auto& [value, bytes] : {std::pair{40u, 4},
+                                       {uint32_t(width), 4},
+                                       {uint32_t(height), 4},
+                                       {1u, 2},
+                                       {uint32_t(bits), 2},
+                                       {0u, 4},
+                                       {uint32_t(rowBytes * height), 4},
+                                       {2835u, 4},
+                                       {2835u, 4},
+                                       {uint32_t(palette.size()), 4},
+                                       {0u, 4}})
         put(value, bytes);
     for (uint32_t entry : palette)
-        put(entry, 4);  // blue, green, red, 0
+        put(entry, 4);                       // blue, green, red, 0
     for (int y = height - 1; y >= 0; --y) {  // bottom row first
         std::vector<uint8_t> row(size_t(rowBytes), 0);
         for (int x = 0; x < width; ++x) {
@@ -357,10 +366,8 @@ TEST(Bitmap, BmpFilesKeepTheirBitsPerPixelAndTheirOwnPalette)
             palette.push_back(uint32_t(0x102030 + 0x0B0501 * i));
         // Four pixels: palette indices, or for 24 bits colours of their own.
         std::vector<uint32_t> pixels = {0, 1, 1, 0};
-        if (c.colours > 2)
-            pixels = {3, uint32_t(c.colours - 1), 0, 5};
-        if (c.bits == 24)
-            pixels = {0x112233, 0xA0B0C0, 0x000000, 0xFFFFFF};
+        if (c.colours > 2) pixels = {3, uint32_t(c.colours - 1), 0, 5};
+        if (c.bits == 24) pixels = {0x112233, 0xA0B0C0, 0x000000, 0xFFFFFF};
         const std::vector<uint8_t> file = BmpFile(c.bits, 2, 2, palette, pixels);
         // The file read into a new bitmap, and into one that held the
         // case before it, another format with another palette: the same.
@@ -377,8 +384,8 @@ TEST(Bitmap, BmpFilesKeepTheirBitsPerPixelAndTheirOwnPalette)
 }
 
 struct IconImage {
-    int size;  // width and height
-    int bits;  // per pixel
+    int size;      // width and height
+    int bits;      // per pixel
     uint32_t rgb;  // every pixel's colour, 0x00RRGGBB
 };
 
@@ -394,10 +401,17 @@ std::vector<uint8_t> IconFile(const std::vector<IconImage>& images)
     for (const IconImage& image : images) {
         std::vector<uint8_t>& out = data.emplace_back();
         const uint32_t colours = image.bits <= 8 ? 1u << image.bits : 0;
-        for (const auto& [value, bytes] :
-             {std::pair{40u, 4}, {uint32_t(image.size), 4}, {uint32_t(2 * image.size), 4},
-              {1u, 2}, {uint32_t(image.bits), 2}, {0u, 4}, {0u, 4}, {0u, 4}, {0u, 4},
-              {colours, 4}, {0u, 4}})
+        for (const auto& [value, bytes] : {std::pair{40u, 4},
+                                           {uint32_t(image.size), 4},
+                                           {uint32_t(2 * image.size), 4},
+                                           {1u, 2},
+                                           {uint32_t(image.bits), 2},
+                                           {0u, 4},
+                                           {0u, 4},
+                                           {0u, 4},
+                                           {0u, 4},
+                                           {colours, 4},
+                                           {0u, 4}})
             put(out, value, bytes);
         for (uint32_t i = 0; i < colours; ++i)
             put(out, i == 0 ? image.rgb : 0, 4);  // every pixel is entry 0
@@ -409,8 +423,7 @@ std::vector<uint8_t> IconFile(const std::vector<IconImage>& images)
                 row[at] = uint8_t(image.rgb);
                 row[at + 1] = uint8_t(image.rgb >> 8);
                 row[at + 2] = uint8_t(image.rgb >> 16);
-                if (image.bits == 32)
-                    row[at + 3] = 0xFF;
+                if (image.bits == 32) row[at + 3] = 0xFF;
             }
             out.insert(out.end(), row.begin(), row.end());
         }
@@ -448,11 +461,16 @@ TEST(Icon, HoldsTheImageNearest32PixelsOfTheGreatestDepthThere)
     };
     const Case cases[] = {
         {"32 between smaller and larger ones",
-         {{16, 8, 0x101010}, {32, 4, 0x800000}, {48, 32, 0x202020}}, 32, 0x800000},
+         {{16, 8, 0x101010}, {32, 4, 0x800000}, {48, 32, 0x202020}},
+         32,
+         0x800000},
         {"the deeper of two at 32, the shallower first",
-         {{32, 4, 0x000080}, {32, 8, 0x008000}, {32, 32, 0x00C0C0}, {32, 24, 0x808000}}, 32,
+         {{32, 4, 0x000080}, {32, 8, 0x008000}, {32, 32, 0x00C0C0}, {32, 24, 0x808000}},
+         32,
          0x00C0C0},
-        {"the one nearer 32 when none is 32", {{48, 32, 0x303030}, {24, 8, 0x008080}}, 24,
+        {"the one nearer 32 when none is 32",
+         {{48, 32, 0x303030}, {24, 8, 0x008080}},
+         24,
          0x008080},
     };
     for (const Case& c : cases) {
@@ -497,8 +515,9 @@ TBitmap DrawnPixelByPixel(const TBitmap& target, const TRect& rect, const TGraph
             const uint32_t argb = pixels.At((x - rect.Left) * pixels.width / rect.Width(),
                                             (y - rect.Top) * pixels.height / rect.Height());
             if (argb >> 24)
-                expected.SetPixel(x, y, TColor((argb >> 16) & 0xFF) | TColor(argb & 0xFF00) |
-                                            TColor(argb & 0xFF) << 16);
+                expected.SetPixel(x, y,
+                                  TColor((argb >> 16) & 0xFF) | TColor(argb & 0xFF00) |
+                                      TColor(argb & 0xFF) << 16);
         }
     return expected;
 }

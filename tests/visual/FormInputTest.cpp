@@ -145,12 +145,14 @@ TEST_F(FormInputTest, AClickIsALeftPressAndItsReleaseInsideTheControl)
     };
     // The panel covers (20, 20) to (120, 70) of the client area.
     const Case cases[] = {
-        {"a left press and its release on the control", 30, 30, TMouseButton::mbLeft, 110, 60, 1, 0},
+        {"a left press and its release on the control", 30, 30, TMouseButton::mbLeft, 110, 60, 1,
+         0},
         {"released beside it", 30, 30, TMouseButton::mbLeft, 200, 120, 0, 0},
         {"released just past its corner", 30, 30, TMouseButton::mbLeft, 120, 70, 0, 0},
         {"the right button", 30, 30, TMouseButton::mbRight, 30, 30, 0, 0},
         {"the middle button", 30, 30, TMouseButton::mbMiddle, 30, 30, 0, 0},
-        {"pressed beside it, released on it: the form's", 200, 120, TMouseButton::mbLeft, 30, 30, 0, 1},
+        {"pressed beside it, released on it: the form's", 200, 120, TMouseButton::mbLeft, 30, 30, 0,
+         1},
     };
     TForm& form = MakeForm();
     auto* panel = new TPanel(&form);

@@ -263,8 +263,8 @@ TEST(ImageFiles, MalformedFilesRaiseAndLeaveTheGraphicAsItWas)
          "大きさが不正です"},
         {"a PNG image", true,
          [](Bytes& f) {
-             const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
-                                    0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 32, 0, 0, 0, 32};
+             const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                                    'I',  'H', 'D', 'R', 0,    0,    0,    32,   0, 0, 0, 32};
              std::copy(std::begin(png), std::end(png), f.begin() + kImage);
          },
          "PNG"},
@@ -284,8 +284,8 @@ TEST(ImageFiles, MalformedFilesRaiseAndLeaveTheGraphicAsItWas)
                 bitmap.LoadFromData(file);
             ADD_FAILURE() << "no exception";
         } catch (const Exception& e) {
-            const std::string prefix = c.icon ? "アイコンを読み込めません: "
-                                              : "ビットマップを読み込めません: ";
+            const std::string prefix =
+                c.icon ? "アイコンを読み込めません: " : "ビットマップを読み込めません: ";
             EXPECT_EQ(e.Message().rfind(prefix, 0), 0u) << e.Message();
             EXPECT_NE(e.Message().find(c.reason), std::string::npos) << e.Message();
         }

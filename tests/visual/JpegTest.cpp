@@ -74,7 +74,9 @@ TEST(Jpeg, DamagedSpritesRaiseWhenLoadedOrWhenFirstDrawn)
     };
     const Case cases[] = {
         {"empty", {}, Found::Loading, "JPEG 画像を読み込めません: Empty input file"},
-        {"not a JPEG", {'B', 'M', 0, 0, 0, 0}, Found::Loading,
+        {"not a JPEG",
+         {'B', 'M', 0, 0, 0, 0},
+         Found::Loading,
          "JPEG 画像を読み込めません: Not a JPEG file"},
         {"cut in its header", Bytes(sprite.begin(), sprite.begin() + std::ptrdiff_t(scan)),
          Found::Loading, "JPEG 画像を読み込めません: Premature end of JPEG file"},
@@ -120,7 +122,8 @@ TEST(Jpeg, DamagedSpritesRaiseWhenLoadedOrWhenFirstDrawn)
         frame.SetWidth(image.Width());
         frame.SetHeight(image.Height());
         for (int32_t y = 0; y < frame.Height(); ++y)
-            for (int32_t x = 0; x < frame.Width(); ++x) frame.SetPixel(x, y, clWhite);
+            for (int32_t x = 0; x < frame.Width(); ++x)
+                frame.SetPixel(x, y, clWhite);
         raises(c.message, [&] { frame.Canvas()->StretchDraw(Rect(0, 0, 400, 400), &image); });
         EXPECT_EQ(frame.Pixel(0, 0), clWhite);
         EXPECT_EQ(frame.Pixel(399, 399), clWhite);

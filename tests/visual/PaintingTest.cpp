@@ -43,8 +43,8 @@ TEST(Painting, AWholeScreenFormShowsTallControlsWholeInEveryRow)
     ASSERT_EQ(shot.width, width);
     ASSERT_EQ(shot.height, height);
 
-    constexpr uint32_t white = 0xFFFFFFFF, black = 0xFF000000, red = 0xFFFF0000,
-                       green = 0xFF00FF00, blue = 0xFF0000FF;
+    constexpr uint32_t white = 0xFFFFFFFF, black = 0xFF000000, red = 0xFFFF0000, green = 0xFF00FF00,
+                       blue = 0xFF0000FF;
     const int imageHeight = height - 20;
     int wrongRows = 0;
     for (int y = 0; y < height && wrongRows < 5; ++y) {

@@ -23,8 +23,7 @@ std::atomic<DialogDriver*> dialogDriver{nullptr};
 TForm* TopmostForm()
 {
     for (TForm* form : Screen->Forms())
-        if (form->FormStyle() == fsStayOnTop && backend::FormWindowShown(*form))
-            return form;
+        if (form->FormStyle() == fsStayOnTop && backend::FormWindowShown(*form)) return form;
     return nullptr;
 }
 
@@ -41,8 +40,7 @@ bool DialogDriven()
 void DriveDialog(DialogKind kind, ShownDialog& dialog)
 {
     DialogDriver* driver = dialogDriver.load();
-    if (!driver)
-        return;
+    if (!driver) return;
     DialogRequest request;
     request.kind = kind;
     dialog.Describe(request);
@@ -71,8 +69,7 @@ CursorShown::~CursorShown()
 bool TColorDialog::Execute()
 {
     uint32_t chosen = 0;
-    if (!platform::backend::RunColorDialog(uint32_t(ColorToRGB(color_)), chosen))
-        return false;
+    if (!platform::backend::RunColorDialog(uint32_t(ColorToRGB(color_)), chosen)) return false;
     color_ = TColor(chosen);
     return true;
 }
@@ -82,8 +79,7 @@ bool TFontDialog::Execute()
     const platform::backend::FontChoice initial{font_.Name(), std::max(1, font_.Size()), 0,
                                                 font_.Style()};
     platform::backend::FontChoice chosen;
-    if (!platform::backend::RunFontDialog(initial, chosen))
-        return false;
+    if (!platform::backend::RunFontDialog(initial, chosen)) return false;
     font_.SetName(chosen.name);
     // Sizes come in points; a font given in pixels converts at the screen's
     // resolution.
@@ -91,10 +87,8 @@ bool TFontDialog::Execute()
                                ? chosen.points
                                : MulDiv(chosen.pixels, 72, platform::ScreenPixelsPerInch());
     int32_t limited = points;
-    if (minFontSize_ > 0)
-        limited = std::max(limited, minFontSize_);
-    if (maxFontSize_ > 0)
-        limited = std::min(limited, maxFontSize_);
+    if (minFontSize_ > 0) limited = std::max(limited, minFontSize_);
+    if (maxFontSize_ > 0) limited = std::min(limited, maxFontSize_);
     font_.SetSize(limited);
     font_.SetStyle(chosen.style);
     return true;
@@ -114,12 +108,10 @@ int ShellAboutA(HWND owner, LPCSTR title, LPCSTR otherText, HICON icon)
     const String product = hash == String::npos ? String() : fullTitle.substr(hash + 1);
 
     String text = platform::backend::OperatingSystemName();
-    if (!product.empty())
-        text += ' ' + product;
+    if (!product.empty()) text += ' ' + product;
     text += '\n' + platform::backend::KernelVersion();
     text += '\n' + platform::backend::ToolkitVersion();
-    if (otherText && *otherText)
-        text += String("\n\n") + otherText;
+    if (otherText && *otherText) text += String("\n\n") + otherText;
 
     std::optional<ArgbImage> picture;
     if (const TIcon* own = platform::IconOfHandle(icon); own && !own->Empty())

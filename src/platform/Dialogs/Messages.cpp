@@ -3,4 +3,7 @@
 #include "Dialogs.h"
 #include "backend/SeamsAccess.h"
 
-void ShowMessage(const String& text) { platform::ShowMessageBox(platform::MessageKind::Information, text); }
+void ShowMessage(const String& text)
+{
+    platform::ShowMessageBox(platform::MessageKind::Information, text);
+}

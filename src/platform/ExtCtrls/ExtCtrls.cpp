@@ -26,11 +26,9 @@ void TImage::SetAutoSize(bool autoSize)
 
 void TImage::SetTransparent(bool transparent)
 {
-    if (transparent == transparent_)
-        return;
+    if (transparent == transparent_) return;
     transparent_ = transparent;
-    if (TGraphic* graphic = picture_.Graphic())
-        graphic->SetTransparent(transparent);
+    if (TGraphic* graphic = picture_.Graphic()) graphic->SetTransparent(transparent);
     picture_.OnChange();
 }
 
@@ -53,8 +51,7 @@ void TImage::PictureChanged()
 ArgbImage TImage::RenderPicture() const
 {
     const TGraphic* graphic = picture_.Graphic();
-    if (!graphic || graphic->Empty())
-        return {};
+    if (!graphic || graphic->Empty()) return {};
     return platform::RenderRows(graphic->Width(), graphic->Height(),
                                 [this](int32_t y, uint32_t* out) { RenderPictureRow(y, out); });
 }
@@ -94,8 +91,7 @@ void TShape::Paint(platform::ControlCanvas& canvas)
     }
     canvas.Fill(bounds, pen_.Color());
     const TRect inner = Rect(pen, pen, bounds.Right - pen, bounds.Bottom - pen);
-    if (inner.Width() > 0 && inner.Height() > 0)
-        canvas.Fill(inner, brushColor_);
+    if (inner.Width() > 0 && inner.Height() > 0) canvas.Fill(inner, brushColor_);
 }
 
 // --- TPanel --------------------------------------------------------------------
@@ -120,8 +116,7 @@ namespace {
 // there when lowered. Returns the rectangle inside it.
 TRect DrawBevel(platform::ControlCanvas& canvas, const TRect& rect, TPanelBevel bevel)
 {
-    if (bevel == bvNone || rect.Width() < 2 || rect.Height() < 2)
-        return rect;
+    if (bevel == bvNone || rect.Width() < 2 || rect.Height() < 2) return rect;
     const TColor light = clWhite;
     const TColor dark = clGray;
     canvas.Edge3D(rect, bevel == bvRaised ? light : dark, bevel == bvRaised ? dark : light);
@@ -137,7 +132,8 @@ void TPanel::Paint(platform::ControlCanvas& canvas)
     inside = DrawBevel(canvas, inside, bevelOuter_);
     inside = DrawBevel(canvas, inside, bevelInner_);
     if (!Caption().empty())
-        canvas.Text(inside, *Font(), Font()->Color(), Caption(), platform::ControlCanvas::Align::Center);
+        canvas.Text(inside, *Font(), Font()->Color(), Caption(),
+                    platform::ControlCanvas::Align::Center);
 }
 
 // --- TRadioGroup ---------------------------------------------------------------
@@ -156,15 +152,13 @@ int32_t TRadioGroup::ItemHeight() const
 void TRadioGroup::SetItems(std::vector<String> items)
 {
     items_ = std::move(items);
-    if (itemIndex_ >= int32_t(items_.size()))
-        itemIndex_ = -1;
+    if (itemIndex_ >= int32_t(items_.size())) itemIndex_ = -1;
     Invalidate();
 }
 
 void TRadioGroup::SetItemIndex(int32_t index)
 {
-    if (index < -1 || index >= int32_t(items_.size()))
-        index = -1;
+    if (index < -1 || index >= int32_t(items_.size())) index = -1;
     itemIndex_ = index;
     Invalidate();
 }
@@ -179,8 +173,7 @@ void TRadioGroup::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int
 {
     releasedBesideItems_ = false;
     TGroupBox::MouseUp(button, shift, x, y);
-    if (button != TMouseButton::mbLeft)
-        return;
+    if (button != TMouseButton::mbLeft) return;
     const int32_t height = ItemHeight();
     const int32_t index = height == 0 || y < kFirstItemTop ? -1 : (y - kFirstItemTop) / height;
     if (index < 0 || index >= int32_t(items_.size())) {
@@ -194,7 +187,6 @@ void TRadioGroup::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int
 
 void TRadioGroup::Click()
 {
-    if (std::exchange(releasedBesideItems_, false))
-        return;
+    if (std::exchange(releasedBesideItems_, false)) return;
     TGroupBox::Click();
 }

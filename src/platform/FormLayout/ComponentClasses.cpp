@@ -43,8 +43,7 @@ constexpr std::array kClasses = {
 TComponent* CreateComponent(const String& className, TComponent* owner)
 {
     for (const ComponentClass& entry : kClasses)
-        if (entry.name == className)
-            return entry.create(owner);
+        if (entry.name == className) return entry.create(owner);
     return nullptr;
 }
 

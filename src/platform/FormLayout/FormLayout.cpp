@@ -35,8 +35,7 @@ private:
     {
         for (const platform::FormObject& child : object.children) {
             TComponent* component = platform::CreateComponent(child.className, &form_);
-            if (!component)
-                Fail(child.line, "unknown class '" + child.className + "'");
+            if (!component) Fail(child.line, "unknown class '" + child.className + "'");
             created_.push_back(component);
             component->SetName(child.name);
             bool bound = false;
@@ -45,11 +44,9 @@ private:
             } catch (const Exception& error) {
                 Fail(child.line, error.Message());
             }
-            if (!bound)
-                Fail(child.line, "the form has no field '" + child.name + "'");
+            if (!bound) Fail(child.line, "the form has no field '" + child.name + "'");
             auto* control = dynamic_cast<TControl*>(component);
-            if (control && parent)
-                control->SetParent(parent);
+            if (control && parent) control->SetParent(parent);
             Apply(*component, child);
             AddChildren(child, control ? dynamic_cast<TWinControl*>(control) : nullptr);
         }
@@ -62,13 +59,13 @@ private:
                 if (property.name.starts_with("On"))
                     BindEvent(component, property);
                 else if (!component.SetLayoutProperty(property.name, property.value))
-                    Fail(property.line, object.className + " has no property '" + property.name + "'");
+                    Fail(property.line,
+                         object.className + " has no property '" + property.name + "'");
             } catch (const LayoutError&) {
                 throw;
             } catch (const Exception& error) {
                 // The reader's own errors already say where they are.
-                if (error.Message().starts_with(source_ + ":"))
-                    throw;
+                if (error.Message().starts_with(source_ + ":")) throw;
                 Fail(property.line, property.name + ": " + error.Message());
             }
         }
@@ -78,8 +75,7 @@ private:
     {
         const String& handlerName = property.value.AsIdent();
         const std::optional<std::any> handler = bindings_.findHandler(handlerName);
-        if (!handler)
-            Fail(property.line, "the form has no handler '" + handlerName + "'");
+        if (!handler) Fail(property.line, "the form has no handler '" + handlerName + "'");
         if (!component.SetLayoutEvent(property.name, *handler))
             Fail(property.line, "no event '" + property.name + "'");
     }
@@ -111,8 +107,7 @@ void platform::BuildFormLayout(TForm& form, std::string_view text, const String&
 void TForm::ReadLayoutResource(const String& resourceName, const platform::FormBindings& bindings)
 {
     const auto data = platform::ResourceBytes("FORM", resourceName);
-    if (!data)
-        throw Exception("フォーム " + resourceName + " のレイアウトがありません");
+    if (!data) throw Exception("フォーム " + resourceName + " のレイアウトがありません");
     const std::string_view text(reinterpret_cast<const char*>(data->data()), data->size());
     platform::BuildFormLayout(*this, text, resourceName, bindings);
 }

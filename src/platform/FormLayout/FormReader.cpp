@@ -26,8 +26,7 @@ public:
 
     FormObject ParseForm()
     {
-        if (!IsKeyword("object") && !IsKeyword("inherited"))
-            Expected("'object' or 'inherited'");
+        if (!IsKeyword("object") && !IsKeyword("inherited")) Expected("'object' or 'inherited'");
         FormObject root = ParseObject(0);
         if (token_.kind != TokenKind::EndOfText)
             Expected("end of text after the root object's 'end'");
@@ -54,8 +53,7 @@ private:
 
     void ExpectSymbol(char symbol, std::string_view context)
     {
-        if (!IsSymbol(symbol))
-            Expected("'" + String(1, symbol) + "' " + String(context));
+        if (!IsSymbol(symbol)) Expected("'" + String(1, symbol) + "' " + String(context));
         Advance();
     }
 
@@ -71,8 +69,8 @@ private:
     void CheckDepth(int depth) const
     {
         if (depth > kMaxNesting)
-            lexer_.Fail(token_.line, "nesting deeper than " + std::to_string(kMaxNesting) +
-                                         " levels");
+            lexer_.Fail(token_.line,
+                        "nesting deeper than " + std::to_string(kMaxNesting) + " levels");
     }
 
     // At `object` or `inherited`.
@@ -88,8 +86,8 @@ private:
         object.className = ExpectName("a class name");
         while (!IsKeyword("end")) {
             if (token_.kind == TokenKind::EndOfText)
-                lexer_.Fail(token_.line, "'end' missing for object " + object.name +
-                                             " of line " + std::to_string(object.line));
+                lexer_.Fail(token_.line, "'end' missing for object " + object.name + " of line " +
+                                             std::to_string(object.line));
             if (IsKeyword("object") || IsKeyword("inherited")) {
                 object.children.push_back(ParseObject(depth + 1));
                 continue;
@@ -141,8 +139,7 @@ private:
             Advance();
             while (IsSymbol('+')) {
                 Advance();
-                if (token_.kind != TokenKind::String)
-                    Expected("a string after '+'");
+                if (token_.kind != TokenKind::String) Expected("a string after '+'");
                 text += token_.text;
                 Advance();
             }
@@ -163,12 +160,9 @@ private:
             return value;
         }
         case TokenKind::Symbol:
-            if (IsSymbol('['))
-                return FormValue(ParseSet(), std::move(where));
-            if (IsSymbol('('))
-                return FormValue(ParseList(path, depth), std::move(where));
-            if (IsSymbol('<'))
-                return FormValue(ParseCollection(path, depth), std::move(where));
+            if (IsSymbol('[')) return FormValue(ParseSet(), std::move(where));
+            if (IsSymbol('(')) return FormValue(ParseList(path, depth), std::move(where));
+            if (IsSymbol('<')) return FormValue(ParseCollection(path, depth), std::move(where));
             break;
         case TokenKind::EndOfText:
             break;
@@ -186,8 +180,7 @@ private:
         }
         while (true) {
             set.push_back(ExpectName("a set element"));
-            if (IsSymbol(']'))
-                break;
+            if (IsSymbol(']')) break;
             ExpectSymbol(',', "or ']' in the set");
         }
         Advance();
@@ -214,8 +207,7 @@ private:
         Advance();  // '<'
         FormValue::Collection items;
         while (!IsSymbol('>')) {
-            if (!IsKeyword("item"))
-                Expected("'item' or '>' in the collection " + path);
+            if (!IsKeyword("item")) Expected("'item' or '>' in the collection " + path);
             FormCollectionItem item;
             item.line = token_.line;
             Advance();

@@ -15,18 +15,21 @@ bool IsIdentStart(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+bool IsIdentChar(char c)
+{
+    return IsIdentStart(c) || IsDigit(c);
+}
 
 constexpr int HexDigitValue(char c)
 {
-    if (IsDigit(c))
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
 
@@ -43,8 +46,7 @@ constexpr auto kHexDigitValues = [] {
 String Printable(char c)
 {
     auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F)
-        return String("'") + c + "'";
+    if (byte >= 0x20 && byte < 0x7F) return String("'") + c + "'";
     static const char digits[] = "0123456789ABCDEF";
     return String("byte 0x") + digits[byte >> 4] + digits[byte & 15];
 }
@@ -54,13 +56,20 @@ String Printable(char c)
 String Describe(const Token& token)
 {
     switch (token.kind) {
-    case TokenKind::EndOfText: return "end of text";
-    case TokenKind::Identifier: return "'" + token.text + "'";
-    case TokenKind::Integer: return "an integer";
-    case TokenKind::Float: return "a float";
-    case TokenKind::String: return "a string";
-    case TokenKind::Binary: return "binary data";
-    case TokenKind::Symbol: return "'" + token.text + "'";
+    case TokenKind::EndOfText:
+        return "end of text";
+    case TokenKind::Identifier:
+        return "'" + token.text + "'";
+    case TokenKind::Integer:
+        return "an integer";
+    case TokenKind::Float:
+        return "a float";
+    case TokenKind::String:
+        return "a string";
+    case TokenKind::Binary:
+        return "binary data";
+    case TokenKind::Symbol:
+        return "'" + token.text + "'";
     }
     return "?";
 }
@@ -78,8 +87,9 @@ Token Lexer::Next()
     char c = text_[pos_];
     if (IsIdentStart(c))
         ReadIdentifier(token);
-    else if (IsDigit(c) || c == '$' || (c == '-' && pos_ + 1 < text_.size() &&
-                                        (IsDigit(text_[pos_ + 1]) || text_[pos_ + 1] == '$')))
+    else if (IsDigit(c) || c == '$' ||
+             (c == '-' && pos_ + 1 < text_.size() &&
+              (IsDigit(text_[pos_ + 1]) || text_[pos_ + 1] == '$')))
         ReadNumber(token);
     else if (c == '\'' || c == '#')
         ReadString(token);
@@ -103,8 +113,7 @@ void Lexer::Fail(int line, std::string_view message) const
 void Lexer::SkipBlanks()
 {
     while (!AtEnd() && (Peek() == ' ' || Peek() == '\t' || Peek() == '\r' || Peek() == '\n')) {
-        if (Peek() == '\n')
-            ++line_;
+        if (Peek() == '\n') ++line_;
         ++pos_;
     }
 }
@@ -115,12 +124,11 @@ void Lexer::ReadIdentifier(Token& token)
     while (true) {
         while (IsIdentChar(Peek()))
             ++pos_;
-        if (Peek() != '.')
-            break;
+        if (Peek() != '.') break;
         ++pos_;
         if (!IsIdentStart(Peek()))
-            Fail(line_, "expected a name after '" +
-                            String(text_.substr(start, pos_ - start)) + "'");
+            Fail(line_,
+                 "expected a name after '" + String(text_.substr(start, pos_ - start)) + "'");
     }
     token.kind = TokenKind::Identifier;
     token.text = String(text_.substr(start, pos_ - start));
@@ -130,15 +138,13 @@ void Lexer::ReadNumber(Token& token)
 {
     size_t start = pos_;
     bool negative = Peek() == '-';
-    if (negative)
-        ++pos_;
+    if (negative) ++pos_;
     if (Peek() == '$') {
         ++pos_;
         size_t digits = pos_;
         while (HexDigitValue(Peek()) >= 0)
             ++pos_;
-        if (pos_ == digits)
-            Fail(line_, "expected hex digits after '$'");
+        if (pos_ == digits) Fail(line_, "expected hex digits after '$'");
         uint64_t magnitude = 0;
         auto [end, error] =
             std::from_chars(text_.data() + digits, text_.data() + pos_, magnitude, 16);
@@ -157,10 +163,8 @@ void Lexer::ReadNumber(Token& token)
         if (Peek() == 'e' || Peek() == 'E') {
             isFloat = true;
             ++pos_;
-            if (Peek() == '+' || Peek() == '-')
-                ++pos_;
-            if (!IsDigit(Peek()))
-                Fail(line_, "expected digits in the exponent");
+            if (Peek() == '+' || Peek() == '-') ++pos_;
+            if (!IsDigit(Peek())) Fail(line_, "expected digits in the exponent");
             while (IsDigit(Peek()))
                 ++pos_;
         }
@@ -189,17 +193,14 @@ void Lexer::ReadString(Token& token)
             ++pos_;
             String part;
             while (true) {
-                if (AtEnd() || Peek() == '\n' || Peek() == '\r')
-                    Fail(line_, "unterminated string");
+                if (AtEnd() || Peek() == '\n' || Peek() == '\r') Fail(line_, "unterminated string");
                 if (Peek() == '\'') {
                     ++pos_;
-                    if (Peek() != '\'')
-                        break;
+                    if (Peek() != '\'') break;
                 }
                 part += text_[pos_++];
             }
-            if (!IsValidUtf8(part))
-                Fail(line_, "string is not valid UTF-8");
+            if (!IsValidUtf8(part)) Fail(line_, "string is not valid UTF-8");
             token.text += part;
         } else {
             uint32_t code = ReadCharacterCode();
@@ -208,8 +209,7 @@ void Lexer::ReadString(Token& token)
             if (code >= 0xD800 && code <= 0xDBFF) {
                 uint32_t low = Peek() == '#' ? ReadCharacterCode() : 0;
                 if (low < 0xDC00 || low > 0xDFFF)
-                    Fail(line_,
-                         "character code #" + std::to_string(code) + " is a lone surrogate");
+                    Fail(line_, "character code #" + std::to_string(code) + " is a lone surrogate");
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
             }
             AppendUtf8(token.text, code);
@@ -228,12 +228,10 @@ uint32_t Lexer::ReadCharacterCode()
     size_t digits = pos_;
     while (base == 16 ? HexDigitValue(Peek()) >= 0 : IsDigit(Peek()))
         ++pos_;
-    if (pos_ == digits)
-        Fail(line_, "expected a character code after '#'");
+    if (pos_ == digits) Fail(line_, "expected a character code after '#'");
     uint32_t code = 0;
     auto [end, error] = std::from_chars(text_.data() + digits, text_.data() + pos_, code, base);
-    if (error != std::errc() || code > 0x10FFFF)
-        Fail(line_, "character code out of range");
+    if (error != std::errc() || code > 0x10FFFF) Fail(line_, "character code out of range");
     return code;
 }
 
@@ -247,23 +245,19 @@ void Lexer::ReadBinary(Token& token)
     ++pos_;
     while (true) {
         SkipBlanks();
-        if (AtEnd())
-            Fail(openLine, "'}' missing at the end of the binary data");
+        if (AtEnd()) Fail(openLine, "'}' missing at the end of the binary data");
         if (Peek() == '}') {
             ++pos_;
             return;
         }
         ReadDigitPairs(token.bytes);
-        if (AtEnd() || IsBlank(Peek()) || Peek() == '}')
-            continue;
+        if (AtEnd() || IsBlank(Peek()) || Peek() == '}') continue;
         int high = HexDigitValue(Peek());
-        if (high < 0)
-            BadHexDigit(openLine);
+        if (high < 0) BadHexDigit(openLine);
         ++pos_;
         int low = HexDigitValue(Peek());
         if (low < 0) {
-            if (!AtEnd() && String(" \t\r\n}").find(Peek()) == String::npos)
-                BadHexDigit(openLine);
+            if (!AtEnd() && String(" \t\r\n}").find(Peek()) == String::npos) BadHexDigit(openLine);
             Fail(line_, "odd number of hex digits in binary data");
         }
         ++pos_;
@@ -278,8 +272,7 @@ void Lexer::ReadDigitPairs(std::vector<uint8_t>& bytes)
     while (at + 1 < end) {
         const int high = kHexDigitValues[uint8_t(text_[at])];
         const int low = kHexDigitValues[uint8_t(text_[at + 1])];
-        if ((high | low) < 0)
-            break;
+        if ((high | low) < 0) break;
         bytes.push_back(uint8_t(high << 4 | low));
         at += 2;
     }
@@ -296,10 +289,8 @@ void Lexer::BadHexDigit(int openLine) const
 
 bool platform::IsFormName(std::string_view text)
 {
-    if (text.empty() || !formreader::IsIdentStart(text[0]))
-        return false;
+    if (text.empty() || !formreader::IsIdentStart(text[0])) return false;
     for (char c : text)
-        if (!formreader::IsIdentChar(c))
-            return false;
+        if (!formreader::IsIdentChar(c)) return false;
     return true;
 }

@@ -9,14 +9,22 @@ namespace platform {
 const char* FormValueKindName(FormValueKind kind)
 {
     switch (kind) {
-    case FormValueKind::Integer: return "an integer";
-    case FormValueKind::Float: return "a float";
-    case FormValueKind::String: return "a string";
-    case FormValueKind::Identifier: return "an identifier";
-    case FormValueKind::Set: return "a set";
-    case FormValueKind::List: return "a list";
-    case FormValueKind::Binary: return "binary data";
-    case FormValueKind::Collection: return "a collection";
+    case FormValueKind::Integer:
+        return "an integer";
+    case FormValueKind::Float:
+        return "a float";
+    case FormValueKind::String:
+        return "a string";
+    case FormValueKind::Identifier:
+        return "an identifier";
+    case FormValueKind::Set:
+        return "a set";
+    case FormValueKind::List:
+        return "a list";
+    case FormValueKind::Binary:
+        return "binary data";
+    case FormValueKind::Collection:
+        return "a collection";
     }
     return "?";
 }
@@ -32,7 +40,10 @@ void FormValue::WrongKind(FormValueKind expected) const
          FormValueKindName(Kind()));
 }
 
-int64_t FormValue::AsInt64() const { return Get<int64_t>(FormValueKind::Integer); }
+int64_t FormValue::AsInt64() const
+{
+    return Get<int64_t>(FormValueKind::Integer);
+}
 
 int32_t FormValue::AsInt() const
 {
@@ -44,14 +55,15 @@ int32_t FormValue::AsInt() const
 
 double FormValue::AsFloat() const
 {
-    if (auto* value = std::get_if<double>(&data_))
-        return *value;
-    if (auto* value = std::get_if<int64_t>(&data_))
-        return static_cast<double>(*value);
+    if (auto* value = std::get_if<double>(&data_)) return *value;
+    if (auto* value = std::get_if<int64_t>(&data_)) return static_cast<double>(*value);
     WrongKind(FormValueKind::Float);
 }
 
-const String& FormValue::AsString() const { return Get<String>(FormValueKind::String); }
+const String& FormValue::AsString() const
+{
+    return Get<String>(FormValueKind::String);
+}
 
 const String& FormValue::AsIdent() const
 {
@@ -61,18 +73,25 @@ const String& FormValue::AsIdent() const
 bool FormValue::AsBool() const
 {
     const String& name = AsIdent();
-    if (SameText(name, "true"))
-        return true;
-    if (SameText(name, "false"))
-        return false;
+    if (SameText(name, "true")) return true;
+    if (SameText(name, "false")) return false;
     Fail("expected True or False, found '" + name + "'");
 }
 
-const FormValue::Set& FormValue::AsSet() const { return Get<Set>(FormValueKind::Set); }
+const FormValue::Set& FormValue::AsSet() const
+{
+    return Get<Set>(FormValueKind::Set);
+}
 
-const FormValue::List& FormValue::AsList() const { return Get<List>(FormValueKind::List); }
+const FormValue::List& FormValue::AsList() const
+{
+    return Get<List>(FormValueKind::List);
+}
 
-const FormValue::Bytes& FormValue::AsBytes() const { return Get<Bytes>(FormValueKind::Binary); }
+const FormValue::Bytes& FormValue::AsBytes() const
+{
+    return Get<Bytes>(FormValueKind::Binary);
+}
 
 const FormValue::Collection& FormValue::AsCollection() const
 {
@@ -82,8 +101,7 @@ const FormValue::Collection& FormValue::AsCollection() const
 const FormProperty* FormObject::Find(std::string_view propertyName) const
 {
     for (const auto& property : properties)
-        if (property.name == propertyName)
-            return &property;
+        if (property.name == propertyName) return &property;
     return nullptr;
 }
 

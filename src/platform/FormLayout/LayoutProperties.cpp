@@ -16,23 +16,21 @@ using platform::FormValueKind;
 namespace {
 
 constexpr std::array<std::pair<std::string_view, TColor>, 19> kColorNames = {{
-    {"clBlack", clBlack},     {"clMaroon", clMaroon}, {"clGreen", clGreen},
-    {"clOlive", clOlive},     {"clNavy", clNavy},     {"clPurple", clPurple},
-    {"clTeal", clTeal},       {"clGray", clGray},     {"clSilver", clSilver},
-    {"clRed", clRed},         {"clLime", clLime},     {"clYellow", clYellow},
-    {"clBlue", clBlue},       {"clFuchsia", clFuchsia}, {"clAqua", clAqua},
-    {"clWhite", clWhite},     {"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
+    {"clBlack", clBlack},   {"clMaroon", clMaroon},   {"clGreen", clGreen},
+    {"clOlive", clOlive},   {"clNavy", clNavy},       {"clPurple", clPurple},
+    {"clTeal", clTeal},     {"clGray", clGray},       {"clSilver", clSilver},
+    {"clRed", clRed},       {"clLime", clLime},       {"clYellow", clYellow},
+    {"clBlue", clBlue},     {"clFuchsia", clFuchsia}, {"clAqua", clAqua},
+    {"clWhite", clWhite},   {"clBtnFace", clBtnFace}, {"clWindowText", clWindowText},
     {"clWindow", clWindow},
 }};
 
 TColor ColorValue(const FormValue& value)
 {
-    if (value.Kind() == FormValueKind::Integer)
-        return TColor(uint32_t(value.AsInt64()));
+    if (value.Kind() == FormValueKind::Integer) return TColor(uint32_t(value.AsInt64()));
     const String& name = value.AsIdent();
     for (const auto& [colorName, color] : kColorNames)
-        if (colorName == name)
-            return color;
+        if (colorName == name) return color;
     value.Fail("unknown colour '" + name + "'");
 }
 
@@ -56,15 +54,11 @@ TFontStyles FontStyleValue(const FormValue& value)
 
 TFontCharset CharsetValue(const FormValue& value)
 {
-    if (value.Kind() == FormValueKind::Integer)
-        return TFontCharset(value.AsInt() & 0xFF);
+    if (value.Kind() == FormValueKind::Integer) return TFontCharset(value.AsInt() & 0xFF);
     const String& name = value.AsIdent();
-    if (name == "SHIFTJIS_CHARSET")
-        return SHIFTJIS_CHARSET;
-    if (name == "DEFAULT_CHARSET")
-        return DEFAULT_CHARSET;
-    if (name == "ANSI_CHARSET")
-        return 0;
+    if (name == "SHIFTJIS_CHARSET") return SHIFTJIS_CHARSET;
+    if (name == "DEFAULT_CHARSET") return DEFAULT_CHARSET;
+    if (name == "ANSI_CHARSET") return 0;
     value.Fail("unknown charset '" + name + "'");
 }
 
@@ -209,8 +203,7 @@ bool TTimer::SetLayoutProperty(const String& name, const FormValue& value)
 
 bool TTimer::SetLayoutEvent(const String& name, const std::any& handler)
 {
-    if (name != "OnTimer")
-        return TComponent::SetLayoutEvent(name, handler);
+    if (name != "OnTimer") return TComponent::SetLayoutEvent(name, handler);
     TNotifyEvent event;
     platform::AssignEvent(event, handler, name);
     SetOnTimer(std::move(event));
@@ -221,8 +214,12 @@ bool TForm::SetLayoutProperty(const String& name, const FormValue& value)
 {
     if (name == "BorderStyle") {
         static constexpr std::array<std::pair<std::string_view, TFormBorderStyle>, 6> styles = {{
-            {"bsNone", bsNone}, {"bsSingle", bsSingle}, {"bsSizeable", bsSizeable},
-            {"bsDialog", bsDialog}, {"bsToolWindow", bsToolWindow}, {"bsSizeToolWin", bsSizeToolWin},
+            {"bsNone", bsNone},
+            {"bsSingle", bsSingle},
+            {"bsSizeable", bsSizeable},
+            {"bsDialog", bsDialog},
+            {"bsToolWindow", bsToolWindow},
+            {"bsSizeToolWin", bsSizeToolWin},
         }};
         for (const auto& [styleName, style] : styles)
             if (styleName == value.AsIdent()) {
@@ -245,10 +242,8 @@ bool TForm::SetLayoutProperty(const String& name, const FormValue& value)
         SetKeyPreview(value.AsBool());
     else if (name == "OldCreateOrder") {
         // OnCreate always runs once the whole constructor has finished.
-        if (value.AsBool())
-            value.Fail("OldCreateOrder = True is not supported");
-    }
-    else if (name == "AutoScroll")
+        if (value.AsBool()) value.Fail("OldCreateOrder = True is not supported");
+    } else if (name == "AutoScroll")
         SetAutoScroll(value.AsBool());
     else if (name == "ClientWidth")
         SetClientWidth(value.AsInt());
@@ -268,8 +263,7 @@ bool TForm::SetLayoutProperty(const String& name, const FormValue& value)
             SetPosition(poDesigned);
         else
             value.Fail("unknown position '" + position + "'");
-    }
-    else
+    } else
         return TWinControl::SetLayoutProperty(name, value);
     return true;
 }
@@ -307,7 +301,9 @@ bool TButton::SetLayoutProperty(const String& name, const FormValue& value)
             return true;
         }
         static constexpr std::array<std::pair<std::string_view, int32_t>, 3> results = {{
-            {"mrNone", 0}, {"mrOk", 1}, {"mrCancel", 2},
+            {"mrNone", 0},
+            {"mrOk", 1},
+            {"mrCancel", 2},
         }};
         for (const auto& [resultName, result] : results)
             if (resultName == value.AsIdent()) {
@@ -332,8 +328,7 @@ bool TButtonControl::SetLayoutProperty(const String& name, const FormValue& valu
 bool TShape::SetLayoutProperty(const String& name, const FormValue& value)
 {
     String rest;
-    if (Strip(name, "Pen", rest))
-        return pen_.SetLayoutProperty(rest, value);
+    if (Strip(name, "Pen", rest)) return pen_.SetLayoutProperty(rest, value);
     if (name == "Brush.Color")
         SetBrushColor(ColorValue(value));
     else if (name == "Shape") {
@@ -350,12 +345,9 @@ namespace {
 TPanelBevel BevelValue(const FormValue& value)
 {
     const String& name = value.AsIdent();
-    if (name == "bvNone")
-        return bvNone;
-    if (name == "bvLowered")
-        return bvLowered;
-    if (name == "bvRaised")
-        return bvRaised;
+    if (name == "bvNone") return bvNone;
+    if (name == "bvLowered") return bvLowered;
+    if (name == "bvRaised") return bvRaised;
     value.Fail("unknown bevel '" + name + "'");
 }
 
@@ -392,8 +384,7 @@ bool TColorDialog::SetLayoutProperty(const String& name, const FormValue& value)
         SetColor(ColorValue(value));
     else if (name == "Options") {
         // Qt's dialog has none of the designer's options; none may be asked for.
-        if (!value.AsSet().empty())
-            value.Fail("colour dialog options are not supported");
+        if (!value.AsSet().empty()) value.Fail("colour dialog options are not supported");
     } else
         return TComponent::SetLayoutProperty(name, value);
     return true;
@@ -402,8 +393,7 @@ bool TColorDialog::SetLayoutProperty(const String& name, const FormValue& value)
 bool TFontDialog::SetLayoutProperty(const String& name, const FormValue& value)
 {
     String rest;
-    if (Strip(name, "Font", rest))
-        return font_.SetLayoutProperty(rest, value);
+    if (Strip(name, "Font", rest)) return font_.SetLayoutProperty(rest, value);
     if (name == "MinFontSize")
         SetMinFontSize(value.AsInt());
     else if (name == "MaxFontSize")

@@ -21,8 +21,7 @@ uintptr_t HostWindow()
 // In a host's window, the window is the screen.
 TPoint ScreenSize()
 {
-    if (hostWindow)
-        return backend::HostWindowSize(hostWindow);
+    if (hostWindow) return backend::HostWindowSize(hostWindow);
     return backend::PrimaryScreenSize();
 }
 
@@ -54,28 +53,24 @@ void TApplication::SetTitle(const String& title)
 
 void TApplication::FormCreated(TForm& form)
 {
-    if (!mainForm_)
-        mainForm_ = &form;
+    if (!mainForm_) mainForm_ = &form;
     form.AfterConstruction();
 }
 
 bool TApplication::SetHostWindow(HWND window)
 {
     const auto handle = reinterpret_cast<uintptr_t>(window);
-    if (!platform::backend::UseHostWindow(handle))
-        return false;
+    if (!platform::backend::UseHostWindow(handle)) return false;
     platform::hostWindow = handle;
     return true;
 }
 
 void TApplication::Run()
 {
-    if (!mainForm_)
-        return;
+    if (!mainForm_) return;
     platform::backend::PrepareMainForm(*mainForm_);
     mainForm_->Show();
-    if (terminated_)
-        return;
+    if (terminated_) return;
     running_ = true;
     platform::backend::RunLoop();
     running_ = false;
@@ -83,8 +78,7 @@ void TApplication::Run()
 
 void TApplication::ProcessMessages()
 {
-    if (const auto& observer = platform::PumpObserver())
-        observer();
+    if (const auto& observer = platform::PumpObserver()) observer();
     platform::backend::Pump();
 }
 
@@ -93,14 +87,12 @@ void TApplication::Terminate()
     terminated_ = true;
     // Only a running loop is told to end: a toolkit may remember a quit asked
     // for with no loop running, and end the next dialog's loop at once.
-    if (running_)
-        platform::backend::QuitLoop();
+    if (running_) platform::backend::QuitLoop();
 }
 
 HWND TApplication::Handle() const
 {
-    if (HWND native = platform::backend::ApplicationWindowHandle())
-        return native;
+    if (HWND native = platform::backend::ApplicationWindowHandle()) return native;
     return reinterpret_cast<HWND>(const_cast<TApplication*>(this));
 }
 
@@ -142,8 +134,7 @@ std::vector<TForm*> TScreen::Forms() const
 {
     std::vector<TForm*> forms;
     for (TComponent* component : Application->Components())
-        if (auto* form = dynamic_cast<TForm*>(component))
-            forms.push_back(form);
+        if (auto* form = dynamic_cast<TForm*>(component)) forms.push_back(form);
     return forms;
 }
 

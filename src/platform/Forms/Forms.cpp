@@ -26,8 +26,7 @@ TForm::~TForm()
 TForm* GetParentForm(TControl* control)
 {
     for (TControl* c = control; c; c = c->Parent())
-        if (auto* form = dynamic_cast<TForm*>(c))
-            return form;
+        if (auto* form = dynamic_cast<TForm*>(c)) return form;
     return nullptr;
 }
 
@@ -46,8 +45,7 @@ void TForm::SetCaption(const String& caption)
 void TForm::Loaded()
 {
     ScaleToScreen();
-    if (!icon_.Empty())
-        platform::backend::SetWindowIcon(*this, icon_.Render());
+    if (!icon_.Empty()) platform::backend::SetWindowIcon(*this, icon_.Render());
 }
 
 void TForm::Close()
@@ -59,16 +57,13 @@ void TForm::Close()
     // The main form's close ends the application. Input that came with the
     // closing input is still handed out before the loop ends; a close it asks
     // for would run the close handlers a second time.
-    if (Application->MainForm() == this && Application->Terminated())
-        return;
+    if (Application->MainForm() == this && Application->Terminated()) return;
     bool canClose = true;
     platform::Fire(OnCloseQuery, this, canClose);
-    if (!canClose)
-        return;
+    if (!canClose) return;
     TCloseAction action = TCloseAction::caHide;
     platform::Fire(OnClose, this, action);
-    if (action == TCloseAction::caNone)
-        return;
+    if (action == TCloseAction::caNone) return;
     if (Application->MainForm() == this)
         Application->Terminate();
     else
@@ -134,8 +129,8 @@ void TForm::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 void TForm::FrameMoved(int32_t left, int32_t top, int32_t width, int32_t height)
 {
     const TControl* self = this;
-    if (followingFrame_ || (self->Left() == left && self->Top() == top &&
-                            self->Width() == width && self->Height() == height))
+    if (followingFrame_ || (self->Left() == left && self->Top() == top && self->Width() == width &&
+                            self->Height() == height))
         return;
     followingFrame_ = true;
     SetBounds(left, top, width, height);
@@ -166,8 +161,7 @@ void TForm::SetClientHeight(int32_t height)
 
 void TForm::ClientResized(int32_t width, int32_t height)
 {
-    if (width == clientWidth_ && height == clientHeight_)
-        return;
+    if (width == clientWidth_ && height == clientHeight_) return;
     clientWidth_ = width;
     clientHeight_ = height;
     UpdateScrolling();
@@ -198,10 +192,8 @@ void TForm::ScrollTo(int32_t x, int32_t y)
     const TPoint position{std::clamp(x, 0, scroll_.rangeX), std::clamp(y, 0, scroll_.rangeY)};
     const bool moved = !(position == scrollPosition_);
     scrollPosition_ = position;
-    if (Peer())
-        platform::backend::ShowScrollBars(*this, scroll_, position);
-    if (moved)
-        PlaceControls();
+    if (Peer()) platform::backend::ShowScrollBars(*this, scroll_, position);
+    if (moved) PlaceControls();
 }
 
 void TForm::PlaceControls()
@@ -219,8 +211,7 @@ void TForm::SettleDeferredSizes(Settling which)
         for (TControl* control : parent.Controls()) {
             if (control->SizeDeferred() && (which == Settling::All || !control->PaintsNothing()))
                 control->SettleSize();
-            if (const auto* children = dynamic_cast<const TWinControl*>(control))
-                settle(*children);
+            if (const auto* children = dynamic_cast<const TWinControl*>(control)) settle(*children);
         }
     };
     settle(*this);
@@ -228,8 +219,7 @@ void TForm::SettleDeferredSizes(Settling which)
 
 void TForm::ControlFocused(TControl& control)
 {
-    if (!autoScroll_ || &control == this)
-        return;
+    if (!autoScroll_ || &control == this) return;
     // Where the control lies in the unscrolled client area.
     int32_t left = 0;
     int32_t top = 0;
@@ -238,8 +228,7 @@ void TForm::ControlFocused(TControl& control)
         left += within->Left();
         top += within->Top();
     }
-    if (within != this)
-        return;  // a control of another form
+    if (within != this) return;  // a control of another form
     const TPoint target =
         platform::ScrollToShow(Rect(left, top, left + control.Width(), top + control.Height()),
                                scrollPosition_, scroll_.viewWidth, scroll_.viewHeight);
@@ -271,14 +260,11 @@ int32_t TForm::VisibleClientHeight() const
 void TForm::Show()
 {
     using platform::backend::WindowShow;
-    if (!Peer())
-        return;
-    if (!platform::backend::FormWindowShown(*this))
-        platform::Fire(OnShow, this);
+    if (!Peer()) return;
+    if (!platform::backend::FormWindowShown(*this)) platform::Fire(OnShow, this);
     TControl::SetVisible(true);
     // The show handler may have shown it itself.
-    if (platform::backend::FormWindowShown(*this))
-        return;
+    if (platform::backend::FormWindowShown(*this)) return;
     if (position_ == poScreenCenter)
         SetBounds((Screen->Width() - Width()) / 2, (Screen->Height() - Height()) / 2, Width(),
                   Height());
@@ -298,16 +284,14 @@ void TForm::Hide()
 
 TModalResult TForm::ShowModal()
 {
-    if (!Peer())
-        return mrCancel;
+    if (!Peer()) return mrCancel;
     modalResult_ = mrNone;
     modal_ = true;
     platform::backend::SetFormModal(*this, true);
     Show();
     while (modalResult_ == mrNone && !Application->Terminated())
         platform::backend::WaitForEvents();
-    if (Application->Terminated() && modalResult_ == mrNone)
-        modalResult_ = mrCancel;
+    if (Application->Terminated() && modalResult_ == mrNone) modalResult_ = mrCancel;
     modal_ = false;
     Hide();
     platform::backend::SetFormModal(*this, false);
@@ -325,8 +309,7 @@ void TForm::SetVisible(bool visible)
 void TForm::ScaleToScreen()
 {
     const int32_t screenPpi = Screen->PixelsPerInch();
-    if (screenPpi == pixelsPerInch_ || pixelsPerInch_ <= 0)
-        return;
+    if (screenPpi == pixelsPerInch_ || pixelsPerInch_ <= 0) return;
     // Every position, size and pixel font height scales by the same ratio.
     std::function<void(TControl&)> scale = [&](TControl& control) {
         control.SetBounds(MulDiv(control.Left(), screenPpi, pixelsPerInch_),
@@ -355,28 +338,23 @@ TWinControl* NextTabStop(const TForm& form, const TControl* focused, bool forwar
     std::function<void(const TWinControl&)> collect = [&](const TWinControl& parent) {
         for (TWinControl* child : parent.TabOrdered()) {
             order.push_back(child);
-            if (child->Visible() && child->Enabled())
-                collect(*child);
+            if (child->Visible() && child->Enabled()) collect(*child);
         }
     };
     collect(form);
     const auto canFocus = [&form](const TWinControl* control) {
-        if (!control->TabStop())
-            return false;
+        if (!control->TabStop()) return false;
         for (const TControl* c = control; c && c != &form; c = c->Parent())
-            if (!c->Visible() || !c->Enabled())
-                return false;
+            if (!c->Visible() || !c->Enabled()) return false;
         return true;
     };
-    if (order.empty())
-        return nullptr;
+    if (order.empty()) return nullptr;
     const auto current = std::find(order.begin(), order.end(), focused);
     const ptrdiff_t count = ptrdiff_t(order.size());
     ptrdiff_t index = current == order.end() ? (forward ? -1 : count) : current - order.begin();
     for (ptrdiff_t step = 0; step < count; ++step) {
         index = forward ? (index + 1) % count : (index - 1 + count) % count;
-        if (canFocus(order[size_t(index)]))
-            return order[size_t(index)];
+        if (canFocus(order[size_t(index)])) return order[size_t(index)];
     }
     return nullptr;
 }
@@ -393,8 +371,7 @@ TControl* DialogKeyTarget(const TForm& form, const TControl* focused, WORD key)
     auto* control = const_cast<TControl*>(focused);
     switch (key) {
     case VK_RETURN:
-        if (auto* button = dynamic_cast<TButton*>(control))
-            return button;
+        if (auto* button = dynamic_cast<TButton*>(control)) return button;
         return findButton(&TButton::Default);
     case VK_ESCAPE:
         return findButton(&TButton::Cancel);
@@ -417,8 +394,7 @@ bool DispatchKey(TForm& form, WORD key, TShiftState shift, bool down)
             form.KeyUp(key, shift);
     };
     // 1. With KeyPreview the form sees every key first.
-    if (form.KeyPreview())
-        toForm();
+    if (form.KeyPreview()) toForm();
     // 2. Tab and the dialog keys act on the press, and their release is used
     // up with them. What has the focus is asked after the form's handlers,
     // which may move it.
@@ -433,13 +409,11 @@ bool DispatchKey(TForm& form, WORD key, TShiftState shift, bool down)
     const bool plain = (shift & (ssShift | ssAlt | ssCtrl)) == 0;
     if (plain && (key == VK_RETURN || key == VK_ESCAPE || key == VK_SPACE))
         if (TControl* pressed = DialogKeyTarget(form, focused, key)) {
-            if (down)
-                pressed->Click();
+            if (down) pressed->Click();
             return true;
         }
     // 3. Without KeyPreview the form sees what the dialog keys left.
-    if (!form.KeyPreview())
-        toForm();
+    if (!form.KeyPreview()) toForm();
     return false;
 }
 
@@ -460,10 +434,8 @@ ScrollLayout LayOutScrolling(const TForm& form, int32_t width, int32_t height, i
     layout.horizontal = contentWidth > width;
     layout.vertical = contentHeight > height;
     // A bar takes room from the other direction, which may then need its own.
-    if (layout.horizontal && !layout.vertical)
-        layout.vertical = contentHeight > height - barExtent;
-    if (layout.vertical && !layout.horizontal)
-        layout.horizontal = contentWidth > width - barExtent;
+    if (layout.horizontal && !layout.vertical) layout.vertical = contentHeight > height - barExtent;
+    if (layout.vertical && !layout.horizontal) layout.horizontal = contentWidth > width - barExtent;
     layout.viewWidth = std::max(0, width - (layout.vertical ? barExtent : 0));
     layout.viewHeight = std::max(0, height - (layout.horizontal ? barExtent : 0));
     layout.rangeX = layout.horizontal ? contentWidth - layout.viewWidth : 0;

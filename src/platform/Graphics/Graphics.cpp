@@ -93,8 +93,7 @@ void TBitmap::Resize(int32_t width, int32_t height)
 
 TCanvas* TBitmap::Canvas()
 {
-    if (!canvas_)
-        canvas_ = std::make_unique<TCanvas>(*this);
+    if (!canvas_) canvas_ = std::make_unique<TCanvas>(*this);
     return canvas_.get();
 }
 TColor TBitmap::ColorAt(size_t i) const
@@ -104,15 +103,13 @@ TColor TBitmap::ColorAt(size_t i) const
 
 TColor TBitmap::Pixel(int32_t x, int32_t y) const
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        return -1;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
     return ColorAt(size_t(y) * size_t(width_) + size_t(x));
 }
 
 void TBitmap::SetPixel(int32_t x, int32_t y, TColor color)
 {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_)
-        return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     const size_t i = size_t(y) * size_t(width_) + size_t(x);
     color = ColorToRGB(color);
     if (palette_.empty())

@@ -61,8 +61,7 @@ void DrawRows(const TRect& rect, const TGraphic& graphic, const std::vector<int3
         }
         for (int32_t i = 0; i < count; ++i) {
             const uint32_t argb = from[column[i]];
-            if ((argb >> 24) == 0)
-                continue;
+            if ((argb >> 24) == 0) continue;
             if (argb != runArgb) {
                 const size_t slot = (argb ^ argb >> 8 ^ argb >> 16) & 0xFF;
                 if (memoArgb[slot] != argb) {
@@ -83,15 +82,13 @@ void DrawRows(const TRect& rect, const TGraphic& graphic, const std::vector<int3
 
 void TCanvas::StretchDraw(const TRect& rect, const TGraphic* graphic)
 {
-    if (!graphic || graphic->Empty() || rect.Width() <= 0 || rect.Height() <= 0)
-        return;
+    if (!graphic || graphic->Empty() || rect.Width() <= 0 || rect.Height() <= 0) return;
     // Only the part of the rectangle on the bitmap is drawn.
     const int32_t left = std::max(rect.Left, 0);
     const int32_t right = std::min(rect.Right, bitmap_.width_);
     const int32_t top = std::max(rect.Top, 0);
     const int32_t bottom = std::min(rect.Bottom, bitmap_.height_);
-    if (left >= right || top >= bottom)
-        return;
+    if (left >= right || top >= bottom) return;
     const int32_t sourceWidth = graphic->Width();
     // Each column's source column, worked out once for all the rows; each
     // source row is rendered once, when the first row that shows it is drawn.
@@ -108,6 +105,5 @@ void TCanvas::StretchDraw(const TRect& rect, const TGraphic* graphic)
 
 void TCanvas::Draw(int32_t x, int32_t y, const TGraphic* graphic)
 {
-    if (graphic)
-        StretchDraw(Rect(x, y, x + graphic->Width(), y + graphic->Height()), graphic);
+    if (graphic) StretchDraw(Rect(x, y, x + graphic->Width(), y + graphic->Height()), graphic);
 }

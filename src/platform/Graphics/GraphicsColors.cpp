@@ -70,8 +70,7 @@ private:
         for (int corner = 0; corner < 8; ++corner) {
             const int nearest = StrictlyNearest((r + (corner & 1)) * 8, (g + (corner >> 1 & 1)) * 8,
                                                 (b + (corner >> 2)) * 8);
-            if (nearest < 0 || (entry >= 0 && nearest != entry))
-                return kStraddles;
+            if (nearest < 0 || (entry >= 0 && nearest != entry)) return kStraddles;
             entry = nearest;
         }
         return uint8_t(entry + 1);
@@ -91,8 +90,7 @@ const platform::PaletteCells& platform::graphics::StandardPaletteCells()
 
 TColor ColorToRGB(TColor color)
 {
-    if ((color & clSystemColor) != clSystemColor)
-        return color & 0xFFFFFF;
+    if ((color & clSystemColor) != clSystemColor) return color & 0xFFFFFF;
     switch (color) {
     case clWindowText:
         return clBlack;
@@ -107,19 +105,17 @@ TColor ColorToRGB(TColor color)
 const std::array<TColor, 16>& TBitmap::StandardPalette16()
 {
     static const std::array<TColor, 16> palette = {
-        clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray,
-        clSilver, clRed, clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite};
+        clBlack,  clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clGray,
+        clSilver, clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
     return palette;
 }
 
 uint8_t TBitmap::NearestEntry(TColor rgb) const
 {
     if (cells_)
-        if (const int nearest = cells_->Nearest(rgb); nearest >= 0)
-            return uint8_t(nearest);
+        if (const int nearest = cells_->Nearest(rgb); nearest >= 0) return uint8_t(nearest);
     ReducedColor& memo = reduced_[size_t((RedOf(rgb) ^ GreenOf(rgb) * 3 ^ BlueOf(rgb) * 5) & 0xFF)];
-    if (memo.from == rgb)
-        return memo.entry;
+    if (memo.from == rgb) return memo.entry;
     size_t best = 0;
     int32_t bestDistance = std::numeric_limits<int32_t>::max();
     for (size_t i = 0; i < palette_.size(); ++i) {

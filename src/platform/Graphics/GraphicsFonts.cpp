@@ -13,14 +13,13 @@ constexpr int32_t kDefaultFontHeight = -12;  // 9 points at 96 pixels per inch
 #if !defined(_WIN32)
 int32_t MulDiv(int32_t number, int32_t numerator, int32_t denominator)
 {
-    if (denominator == 0)
-        return -1;
+    if (denominator == 0) return -1;
     const int64_t product = int64_t(number) * numerator;
     int64_t quotient = product / denominator;
     const int64_t remainder = product % denominator;
     // Round halves away from zero.
-    if (2 * (remainder < 0 ? -remainder : remainder) >= (denominator < 0 ? -int64_t(denominator)
-                                                                         : int64_t(denominator)))
+    if (2 * (remainder < 0 ? -remainder : remainder) >=
+        (denominator < 0 ? -int64_t(denominator) : int64_t(denominator)))
         quotient += ((product < 0) != (denominator < 0)) ? -1 : 1;
     if (quotient > std::numeric_limits<int32_t>::max() ||
         quotient < std::numeric_limits<int32_t>::min())
@@ -45,8 +44,7 @@ TFont::TFont(const TFont& other)
 
 void TFont::Changed()
 {
-    if (OnChange)
-        OnChange();
+    if (OnChange) OnChange();
 }
 
 void TFont::SetName(const String& name)
@@ -101,8 +99,7 @@ void TFont::SetCharset(TFontCharset charset)
 
 void TFont::Assign(const TFont& other)
 {
-    if (&other == this)
-        return;
+    if (&other == this) return;
     name_ = other.name_;
     height_ = other.height_;
     color_ = other.color_;
@@ -118,8 +115,7 @@ void TPen::SetColor(TColor color)
 {
     if (color != color_) {
         color_ = color;
-        if (OnChange)
-            OnChange();
+        if (OnChange) OnChange();
     }
 }
 
@@ -127,7 +123,6 @@ void TPen::SetWidth(int32_t width)
 {
     if (width != width_) {
         width_ = width;
-        if (OnChange)
-            OnChange();
+        if (OnChange) OnChange();
     }
 }

@@ -47,7 +47,6 @@ HICON TIcon::Handle() const
 
 const TIcon* platform::IconOfHandle(HICON icon)
 {
-    if (!icon || !LiveIcons().contains(static_cast<const void*>(icon)))
-        return nullptr;
+    if (!icon || !LiveIcons().contains(static_cast<const void*>(icon))) return nullptr;
     return reinterpret_cast<const TIcon*>(icon);
 }

@@ -30,8 +30,7 @@ constexpr PictureClass kPictureClasses[] = {
 void TPicture::SetGraphic(const TGraphic* graphic)
 {
     graphic_ = graphic ? graphic->Clone() : nullptr;
-    if (OnChange)
-        OnChange();
+    if (OnChange) OnChange();
 }
 
 void TPicture::LoadFromLayoutData(std::span<const uint8_t> data)
@@ -42,27 +41,22 @@ void TPicture::LoadFromLayoutData(std::span<const uint8_t> data)
     std::unique_ptr<TGraphic> graphic = picture.newGraphic();
     graphic->LoadFromData(picture.bytes);
     graphic_ = std::move(graphic);
-    if (OnChange)
-        OnChange();
+    if (OnChange) OnChange();
 }
 
 platform::PictureData platform::DecodePictureData(const FormValue& value)
 {
     const FormValue::Bytes& data = value.AsBytes();
-    if (data.empty())
-        value.Fail("picture data is empty");
+    if (data.empty()) value.Fail("picture data is empty");
     size_t nameLength = data[0];
     if (nameLength == 0 || 1 + nameLength > data.size())
         value.Fail("picture class name runs past the end of the data");
     PictureData picture;
     picture.className.assign(data.begin() + 1, data.begin() + 1 + std::ptrdiff_t(nameLength));
-    if (!IsFormName(picture.className))
-        value.Fail("picture class name is not a name");
+    if (!IsFormName(picture.className)) value.Fail("picture class name is not a name");
     for (const PictureClass& known : kPictureClasses)
-        if (picture.className == known.name)
-            picture.newGraphic = known.newGraphic;
-    if (!picture.newGraphic)
-        value.Fail("unknown picture class " + picture.className);
+        if (picture.className == known.name) picture.newGraphic = known.newGraphic;
+    if (!picture.newGraphic) value.Fail("unknown picture class " + picture.className);
     size_t countAt = 1 + nameLength;
     if (data.size() - countAt < 4)
         value.Fail("picture byte count missing after " + picture.className);

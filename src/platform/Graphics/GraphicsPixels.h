@@ -15,9 +15,18 @@ class PaletteCells;
 
 namespace graphics {
 
-inline uint8_t RedOf(TColor c) { return uint8_t(c & 0xFF); }
-inline uint8_t GreenOf(TColor c) { return uint8_t((c >> 8) & 0xFF); }
-inline uint8_t BlueOf(TColor c) { return uint8_t((c >> 16) & 0xFF); }
+inline uint8_t RedOf(TColor c)
+{
+    return uint8_t(c & 0xFF);
+}
+inline uint8_t GreenOf(TColor c)
+{
+    return uint8_t((c >> 8) & 0xFF);
+}
+inline uint8_t BlueOf(TColor c)
+{
+    return uint8_t((c >> 16) & 0xFF);
+}
 
 // Whether the eight bytes at `bytes` are one value, which `value` then holds:
 // a sprite's frame is mostly such runs.
@@ -54,7 +63,8 @@ inline uint32_t ArgbOf(TColor rgb, uint8_t alpha = 0xFF)
 
 inline TColor ColorOfArgb(uint32_t argb)
 {
-    return TColor((argb >> 16) & 0xFF) | TColor((argb >> 8) & 0xFF) << 8 | TColor(argb & 0xFF) << 16;
+    return TColor((argb >> 16) & 0xFF) | TColor((argb >> 8) & 0xFF) << 8 |
+           TColor(argb & 0xFF) << 16;
 }
 
 // The nearest entries of TBitmap::StandardPalette16(), shared by every

@@ -34,8 +34,7 @@ public:
     }
     std::span<const uint8_t> Sub(uint64_t at, uint64_t length) const
     {
-        if (!Holds(at, length))
-            Fail("データが途中で切れています");
+        if (!Holds(at, length)) Fail("データが途中で切れています");
         return data_.subspan(size_t(at), size_t(length));
     }
     uint32_t U8(uint64_t at) const { return Sub(at, 1)[0]; }
@@ -58,11 +57,11 @@ private:
 
 // What a device-independent bitmap's header says, checked.
 struct DibHeader {
-    uint32_t size = 0;      // of the header itself: where the palette starts
+    uint32_t size = 0;  // of the header itself: where the palette starts
     int64_t width = 0;
-    int64_t height = 0;     // as stored: negative for rows top row first
-    int bits = 0;           // per pixel
-    uint32_t colours = 0;   // palette entries stored after the header
+    int64_t height = 0;    // as stored: negative for rows top row first
+    int bits = 0;          // per pixel
+    uint32_t colours = 0;  // palette entries stored after the header
     uint32_t entryBytes = 4;
     uint64_t PaletteBytes() const { return uint64_t(colours) * entryBytes; }
 };
@@ -93,8 +92,8 @@ DibHeader ReadDibHeader(const Bytes& dib)
         planes = dib.U16(8);
         header.bits = int(dib.U16(10));
         header.entryBytes = 3;
-    } else if (header.size == 40 || header.size == 52 || header.size == 56 ||
-               header.size == 108 || header.size == 124) {
+    } else if (header.size == 40 || header.size == 52 || header.size == 56 || header.size == 108 ||
+               header.size == 124) {
         // The later headers (with colour masks, colour spaces) extend the
         // 40-byte one; without compression their additions do not matter.
         dib.Sub(0, header.size);
@@ -103,14 +102,13 @@ DibHeader ReadDibHeader(const Bytes& dib)
         planes = dib.U16(12);
         header.bits = int(dib.U16(14));
         if (const uint32_t compression = dib.U32(16); compression != 0)
-            Fail("圧縮されたビットマップには対応していません (方式 " +
-                 std::to_string(compression) + ")");
+            Fail("圧縮されたビットマップには対応していません (方式 " + std::to_string(compression) +
+                 ")");
         storedColours = dib.U32(32);
     } else {
         Fail("対応していないヘッダーです (" + std::to_string(header.size) + " バイト)");
     }
-    if (planes != 1)
-        Fail("プレーン数が不正です (" + std::to_string(planes) + ")");
+    if (planes != 1) Fail("プレーン数が不正です (" + std::to_string(planes) + ")");
     if (header.bits != 1 && header.bits != 4 && header.bits != 8 && header.bits != 24 &&
         header.bits != 32)
         Fail("対応していない色の深さです (" + std::to_string(header.bits) + " ビット)");
@@ -128,8 +126,7 @@ std::vector<uint32_t> ReadPalette(const Bytes& dib, const DibHeader& header)
 {
     const auto bytes = dib.Sub(header.size, header.PaletteBytes());
     std::vector<uint32_t> palette;
-    if (header.bits > 8)
-        return palette;
+    if (header.bits > 8) return palette;
     palette.reserve(header.colours);
     for (size_t i = 0; i < header.colours; ++i) {
         const uint8_t* entry = bytes.data() + i * header.entryBytes;
@@ -190,10 +187,8 @@ Picture DecodeBmp(std::span<const uint8_t> data)
 {
     constexpr uint32_t kFileHeader = 14;
     const Bytes file(data);
-    if (file.Size() < kFileHeader + 4)
-        Fail("データが途中で切れています");
-    if (file.U8(0) != 'B' || file.U8(1) != 'M')
-        Fail("BMP ファイルではありません");
+    if (file.Size() < kFileHeader + 4) Fail("データが途中で切れています");
+    if (file.U8(0) != 'B' || file.U8(1) != 'M') Fail("BMP ファイルではありません");
     const uint32_t pixelsAt = file.U32(10);
     const Bytes dib(data.subspan(kFileHeader));
     const DibHeader header = ReadDibHeader(dib);
@@ -257,13 +252,10 @@ IconLayout LayOutIconImage(const Bytes& image)
 std::vector<IconEntry> ReadIconDirectory(std::span<const uint8_t> data)
 {
     const Bytes file(data);
-    if (file.Size() < 6)
-        Fail("データが途中で切れています");
-    if (file.U16(0) != 0 || file.U16(2) != 1)
-        Fail("アイコンファイルではありません");
+    if (file.Size() < 6) Fail("データが途中で切れています");
+    if (file.U16(0) != 0 || file.U16(2) != 1) Fail("アイコンファイルではありません");
     const uint32_t count = file.U16(4);
-    if (count == 0)
-        Fail("画像がありません");
+    if (count == 0) Fail("画像がありません");
     file.Sub(6, 16 * uint64_t(count));
     std::vector<IconEntry> entries;
     for (uint32_t i = 0; i < count; ++i) {
@@ -288,8 +280,7 @@ std::vector<IconEntry> ReadIconDirectory(std::span<const uint8_t> data)
 
 ArgbImage DecodeIconImage(const IconEntry& entry)
 {
-    if (entry.png)
-        Fail("PNG 形式のアイコン画像には対応していません");
+    if (entry.png) Fail("PNG 形式のアイコン画像には対応していません");
     const Bytes image(entry.bytes);
     const IconLayout layout = LayOutIconImage(image);
     Picture picture;
@@ -320,13 +311,11 @@ ArgbImage DecodeIconImage(const IconEntry& entry)
         mask.palette = {0xFFFFFF, 0x000000};
         DecodeRows(image.Sub(maskAt, layout.maskBytes), true, false, mask);
         for (size_t i = 0; i < picture.argb.size(); ++i)
-            if (mask.argb[i] == 0xFF000000u)
-                picture.argb[i] = 0;
+            if (mask.argb[i] == 0xFF000000u) picture.argb[i] = 0;
     }
     // What is not drawn has no colour either.
     for (uint32_t& pixel : picture.argb)
-        if ((pixel >> 24) == 0)
-            pixel = 0;
+        if ((pixel >> 24) == 0) pixel = 0;
     return ArgbImage{picture.width, picture.height, std::move(picture.argb)};
 }
 
@@ -340,8 +329,7 @@ size_t BestIconEntry(const std::vector<IconEntry>& entries, int32_t size)
     };
     size_t best = 0;
     for (size_t i = 1; i < entries.size(); ++i)
-        if (score(entries[i]) < score(entries[best]))
-            best = i;
+        if (score(entries[i]) < score(entries[best])) best = i;
     return best;
 }
 
@@ -362,8 +350,7 @@ void TIcon::LoadFromData(std::span<const uint8_t> data)
 
 ArgbImage TIcon::ImageForSize(int32_t size) const
 {
-    if (data_.empty())
-        return {};
+    if (data_.empty()) return {};
     try {
         const std::vector<IconEntry> entries = ReadIconDirectory(data_);
         return DecodeIconImage(entries[BestIconEntry(entries, size)]);
@@ -409,7 +396,8 @@ void TBitmap::LoadFromData(std::span<const uint8_t> data)
     for (int32_t y = 0; y < picture.height; ++y)
         for (int32_t x = 0; x < picture.width; ++x) {
             const uint32_t p = picture.argb[size_t(y) * size_t(picture.width) + size_t(x)];
-            SetPixel(x, y, TColor((p >> 16) & 0xFF) | TColor((p >> 8) & 0xFF) << 8 |
-                               TColor(p & 0xFF) << 16);
+            SetPixel(
+                x, y,
+                TColor((p >> 16) & 0xFF) | TColor((p >> 8) & 0xFF) << 8 | TColor(p & 0xFF) << 16);
         }
 }

@@ -35,8 +35,7 @@ struct ErrorManager {
 // and up) are ignored.
 void EmitMessage(j_common_ptr info, int level)
 {
-    if (level < 0)
-        ErrorExit(info);
+    if (level < 0) ErrorExit(info);
 }
 
 struct Decoded {
@@ -75,8 +74,7 @@ bool Decode(std::span<const uint8_t> jfif, Reading reading, Decoded& out,
         jpeg_destroy_decompress(&info);
         return false;
     }
-    if (info.num_components != 1)
-        info.out_color_space = JCS_RGB;
+    if (info.num_components != 1) info.out_color_space = JCS_RGB;
     jpeg_calc_output_dimensions(&info);
     out.width = int32_t(info.output_width);
     out.height = int32_t(info.output_height);
@@ -88,8 +86,8 @@ bool Decode(std::span<const uint8_t> jfif, Reading reading, Decoded& out,
     jpeg_start_decompress(&info);
     out.samples.resize(size_t(out.width) * size_t(out.height) * size_t(out.components));
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = out.samples.data() + size_t(info.output_scanline) * size_t(out.width) *
-                                                size_t(out.components);
+        JSAMPROW row = out.samples.data() +
+                       size_t(info.output_scanline) * size_t(out.width) * size_t(out.components);
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -136,8 +134,8 @@ void TJPEGImage::RenderRow(int32_t y, uint32_t* out) const
     const uint8_t* s = Samples().data() + size_t(y) * size_t(width) * size_t(components_);
     if (components_ == 3) {
         for (int32_t x = 0; x < width; ++x)
-            out[x] = 0xFF000000u | uint32_t(s[3 * x]) << 16 | uint32_t(s[3 * x + 1]) << 8 |
-                     s[3 * x + 2];
+            out[x] =
+                0xFF000000u | uint32_t(s[3 * x]) << 16 | uint32_t(s[3 * x + 1]) << 8 | s[3 * x + 2];
     } else {
         for (int32_t x = 0; x < width; ++x)
             out[x] = 0xFF000000u | uint32_t(s[x]) * 0x010101u;

@@ -35,16 +35,26 @@ bool TagIs(std::span<const uint8_t> bytes, size_t at, std::string_view tag)
 std::string_view Describe(WaveProblem problem)
 {
     switch (problem) {
-    case WaveProblem::None: return "a valid clip";
-    case WaveProblem::NotRiff: return "not a RIFF file";
-    case WaveProblem::NotWave: return "a RIFF file that is not WAVE";
-    case WaveProblem::Truncated: return "a truncated clip";
-    case WaveProblem::MissingFormat: return "no \"fmt \" chunk";
-    case WaveProblem::FormatTooShort: return "a \"fmt \" chunk too short";
-    case WaveProblem::NotPcm: return "not PCM";
-    case WaveProblem::UnsupportedFormat: return "an unsupported PCM format";
-    case WaveProblem::MissingData: return "no \"data\" chunk";
-    case WaveProblem::PartialFrame: return "a \"data\" chunk ending inside a frame";
+    case WaveProblem::None:
+        return "a valid clip";
+    case WaveProblem::NotRiff:
+        return "not a RIFF file";
+    case WaveProblem::NotWave:
+        return "a RIFF file that is not WAVE";
+    case WaveProblem::Truncated:
+        return "a truncated clip";
+    case WaveProblem::MissingFormat:
+        return "no \"fmt \" chunk";
+    case WaveProblem::FormatTooShort:
+        return "a \"fmt \" chunk too short";
+    case WaveProblem::NotPcm:
+        return "not PCM";
+    case WaveProblem::UnsupportedFormat:
+        return "an unsupported PCM format";
+    case WaveProblem::MissingData:
+        return "no \"data\" chunk";
+    case WaveProblem::PartialFrame:
+        return "a \"data\" chunk ending inside a frame";
     }
     return "an unknown problem";
 }
@@ -102,9 +112,9 @@ WaveClip DefaultSound(std::string name)
 {
     constexpr uint32_t kRate = 11025;
     constexpr double kSeconds = 0.3;
-    constexpr double kPitch = 880.0;      // A5: bright enough to notice, not shrill
-    constexpr double kPeak = 0.2;         // of full scale: a chime, not an alarm
-    constexpr double kFadeIn = 0.015;     // seconds; avoids the click of a hard start
+    constexpr double kPitch = 880.0;   // A5: bright enough to notice, not shrill
+    constexpr double kPeak = 0.2;      // of full scale: a chime, not an alarm
+    constexpr double kFadeIn = 0.015;  // seconds; avoids the click of a hard start
     static const std::vector<uint8_t> samples = [] {
         const auto count = static_cast<size_t>(Trunc(kSeconds * kRate));
         std::vector<uint8_t> bytes;

@@ -19,8 +19,7 @@ void TLabel::SetAutoSize(bool autoSize)
 {
     // A size measured for the caption it has now: it stays when the caption
     // changes later.
-    if (!autoSize)
-        SettleSize();
+    if (!autoSize) SettleSize();
     autoSize_ = autoSize;
     AdjustSize();
 }
@@ -45,8 +44,7 @@ void TLabel::FontChanged()
 
 void TLabel::AdjustSize()
 {
-    if (autoSize_)
-        DeferSize();
+    if (autoSize_) DeferSize();
 }
 
 TPoint TLabel::MeasureDeferredSize() const
@@ -56,22 +54,16 @@ TPoint TLabel::MeasureDeferredSize() const
 
 bool TLabel::PaintsNothing() const
 {
-    if (!Visible())
-        return true;
-    if (Caption().find_first_not_of(" \t\n") != String::npos)
-        return false;
-    if (Transparent())
-        return true;
+    if (!Visible()) return true;
+    if (Caption().find_first_not_of(" \t\n") != String::npos) return false;
+    if (Transparent()) return true;
     // Only its background, in the colour of the form it lies on, with no
     // control beneath it.
     const auto* form = dynamic_cast<const TForm*>(Parent());
-    if (!form || ColorToRGB(Color()) != ColorToRGB(form->Color()))
-        return false;
+    if (!form || ColorToRGB(Color()) != ColorToRGB(form->Color())) return false;
     for (const TControl* sibling : form->Controls()) {
-        if (sibling == this)
-            break;
-        if (sibling->Visible())
-            return false;
+        if (sibling == this) break;
+        if (sibling->Visible()) return false;
     }
     return true;
 }
@@ -99,8 +91,7 @@ void TGroupBox::Paint(platform::ControlCanvas& canvas)
     const int32_t top = caption.Y / 2;
     canvas.Frame(Rect(0, top, client.Right - 1, client.Bottom - 1), clGray);
     canvas.Frame(Rect(1, top + 1, client.Right, client.Bottom), clWhite);
-    if (Caption().empty())
-        return;
+    if (Caption().empty()) return;
     const TRect textRect = Rect(8, 0, 8 + caption.X + 2, caption.Y);
     canvas.Fill(textRect, Color());
     canvas.Text(Rect(textRect.Left + 1, textRect.Top, textRect.Right, textRect.Bottom), *Font(),
@@ -117,8 +108,7 @@ TButtonControl::TButtonControl(TComponent* Owner, Look look)
 
 bool TButtonControl::StoreChecked(bool checked)
 {
-    if (checked == checked_)
-        return false;
+    if (checked == checked_) return false;
     checked_ = checked;
     Invalidate();
     return true;
@@ -140,8 +130,7 @@ void TButton::SetDefault(bool isDefault)
 void TButton::Click()
 {
     if (modalResult_ != 0)
-        if (TForm* form = GetParentForm(this))
-            form->SetModalResult(modalResult_);
+        if (TForm* form = GetParentForm(this)) form->SetModalResult(modalResult_);
     TWinControl::Click();
 }
 
@@ -154,8 +143,7 @@ TCheckBox::TCheckBox(TComponent* Owner) : TButtonControl(Owner, Look::CheckBox)
 
 void TCheckBox::SetCheckedState(bool checked)
 {
-    if (StoreChecked(checked))
-        platform::Fire(OnClick, this);
+    if (StoreChecked(checked)) platform::Fire(OnClick, this);
 }
 
 void TCheckBox::Click()
@@ -169,8 +157,7 @@ TRadioButton::TRadioButton(TComponent* Owner) : TButtonControl(Owner, Look::Radi
 
 void TRadioButton::SetCheckedState(bool checked)
 {
-    if (!StoreChecked(checked) || !checked)
-        return;
+    if (!StoreChecked(checked) || !checked) return;
     // One checked radio button per parent.
     if (TWinControl* parent = Parent())
         for (TControl* sibling : parent->Controls())

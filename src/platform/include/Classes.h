@@ -112,8 +112,7 @@ void SafeCall(const std::function<void()>& handler);
 template <class Event, class... Args>
 void Fire(const Event& event, Args&&... args)
 {
-    if (event)
-        SafeCall([&] { event(std::forward<Args>(args)...); });
+    if (event) SafeCall([&] { event(std::forward<Args>(args)...); });
 }
 
 // Assigns a layout's handler to an event member, checking its type.

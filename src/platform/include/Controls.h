@@ -48,7 +48,10 @@ public:
     void SetLeft(int32_t left) { SetBoundsKeeping(left, top_, width_, height_, kDeferredSize); }
     void SetTop(int32_t top) { SetBoundsKeeping(left_, top, width_, height_, kDeferredSize); }
     void SetWidth(int32_t width) { SetBoundsKeeping(left_, top_, width, height_, kDeferredHeight); }
-    void SetHeight(int32_t height) { SetBoundsKeeping(left_, top_, width_, height, kDeferredWidth); }
+    void SetHeight(int32_t height)
+    {
+        SetBoundsKeeping(left_, top_, width_, height, kDeferredWidth);
+    }
     // Explicit bounds: a deferred size (DeferSize) gives way to them.
     virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
 
@@ -60,8 +63,7 @@ public:
     // Works a deferred size out now; Width and Height do so themselves.
     void SettleSize()
     {
-        if (deferred_ != 0)
-            SettleDeferredSize();
+        if (deferred_ != 0) SettleDeferredSize();
     }
 
     bool Visible() const { return visible_; }
@@ -128,7 +130,8 @@ public:
     virtual void ParentChanged();
 
 protected:
-    TControl(TComponent* Owner, std::unique_ptr<platform::ControlPeer, platform::ControlPeerDeleter> peer);
+    TControl(TComponent* Owner,
+             std::unique_ptr<platform::ControlPeer, platform::ControlPeerDeleter> peer);
     // Records new bounds without handing them to the peer (a form places its
     // window by its frame itself).
     void StoreBounds(int32_t left, int32_t top, int32_t width, int32_t height);

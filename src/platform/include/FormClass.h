@@ -37,8 +37,7 @@ public:
     {
         fields_.push_back({std::move(name), [member](Form& form, TComponent* component) {
                                auto* typed = dynamic_cast<Component*>(component);
-                               if (!typed)
-                                   return false;
+                               if (!typed) return false;
                                form.*member = typed;
                                return true;
                            }});
@@ -49,8 +48,8 @@ public:
     FormClass&& Handler(String name, void (Form::*method)(Args...)) &&
     {
         handlers_.push_back({std::move(name), [method](Form& form) {
-                                 return std::any(std::function<void(Args...)>(
-                                     [&form, method](Args... args) {
+                                 return std::any(
+                                     std::function<void(Args...)>([&form, method](Args... args) {
                                          (form.*method)(std::forward<Args>(args)...);
                                      }));
                              }});
@@ -73,8 +72,7 @@ public:
         };
         bindings.findHandler = [this, &form](const String& name) -> std::optional<std::any> {
             for (const auto& handler : handlers_)
-                if (handler.name == name)
-                    return handler.make(form);
+                if (handler.name == name) return handler.make(form);
             return std::nullopt;
         };
         return bindings;

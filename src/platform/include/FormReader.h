@@ -83,8 +83,7 @@ private:
     template <class T>
     const T& Get(FormValueKind kind) const
     {
-        if (const T* value = std::get_if<T>(&data_))
-            return *value;
+        if (const T* value = std::get_if<T>(&data_)) return *value;
         WrongKind(kind);
     }
 
@@ -108,7 +107,7 @@ inline FormValue::FormValue(Data data, String where)
 struct FormObject {
     String name;
     String className;
-    bool inherited = false;  // written `inherited Name: TClass`
+    bool inherited = false;                // written `inherited Name: TClass`
     std::vector<FormProperty> properties;  // in file order
     std::vector<FormObject> children;      // in file order
     int line = 0;

@@ -118,7 +118,10 @@ struct ArgbImage {
     int32_t width = 0;
     int32_t height = 0;
     std::vector<uint32_t> pixels;
-    uint32_t At(int32_t x, int32_t y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    uint32_t At(int32_t x, int32_t y) const
+    {
+        return pixels[size_t(y) * size_t(width) + size_t(x)];
+    }
 };
 
 class TGraphic : public TObject {
@@ -291,7 +294,7 @@ namespace platform {
 // 32-bit little-endian byte count and the file's bytes. Raises Exception
 // naming the property when the class is unknown or the bytes do not add up.
 struct PictureData {
-    String className;  // as the layout names it
+    String className;                                     // as the layout names it
     std::unique_ptr<TGraphic> (*newGraphic)() = nullptr;  // an empty one of that class
     std::vector<uint8_t> bytes;
 };

@@ -73,11 +73,11 @@ struct DialogFont {
 };
 struct DialogRequest {
     DialogKind kind = DialogKind::Color;
-    std::string caption;   // the dialog's title bar
-    uint32_t color = 0;    // Color: the colour it opened on, 0x00BBGGRR
-    DialogFont font;       // Font: the font it opened on
-    std::string text;      // About, Message: the body text, lines separated by LF
-    bool hasIcon = false;  // About: an icon is shown
+    std::string caption;         // the dialog's title bar
+    uint32_t color = 0;          // Color: the colour it opened on, 0x00BBGGRR
+    DialogFont font;             // Font: the font it opened on
+    std::string text;            // About, Message: the body text, lines separated by LF
+    bool hasIcon = false;        // About: an icon is shown
     bool ownerDisabled = false;  // the owner window takes no input meanwhile
     bool staysOnTop = false;     // Message: kept above the program's topmost window
 };

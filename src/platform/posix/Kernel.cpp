@@ -85,7 +85,8 @@ std::string LockFileName(const char* name)
     for (const char* at = name; *at; ++at) {
         const auto c = static_cast<unsigned char>(*at);
         const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                           (c >= '0' && c <= '9') || c == '_' || c == '-' || (c == '.' && at != name);
+                           (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+                           (c == '.' && at != name);
         if (plain) {
             file += static_cast<char>(c);
         } else {
@@ -156,13 +157,25 @@ BOOL ReleaseMutex(HANDLE mutex)
     return FALSE;
 }
 
-DWORD GetLastError() { return lastError; }
+DWORD GetLastError()
+{
+    return lastError;
+}
 
-void SetLastError(DWORD error) { lastError = error; }
+void SetLastError(DWORD error)
+{
+    lastError = error;
+}
 
-DWORD GetTickCount() { return platform::CurrentClock()->TickCount(); }
+DWORD GetTickCount()
+{
+    return platform::CurrentClock()->TickCount();
+}
 
-void Sleep(DWORD milliseconds) { platform::CurrentClock()->Sleep(milliseconds); }
+void Sleep(DWORD milliseconds)
+{
+    platform::CurrentClock()->Sleep(milliseconds);
+}
 
 HMODULE GetModuleHandleA(LPCSTR name)
 {

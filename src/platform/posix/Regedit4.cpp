@@ -15,12 +15,17 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 std::string_view TrimBlanks(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -228,7 +233,8 @@ std::optional<Document> Document::ParseUtf8(std::string text, bool utf16)
 
     for (size_t index = 1; index < lines.Count(); ++index) {
         std::string_view body = lines.Content(index);
-        while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
+        while (!body.empty() && IsBlank(body.front()))
+            body.remove_prefix(1);
         if (body.empty() || body.front() == ';') continue;
 
         if (body.front() == '[') {
@@ -286,10 +292,12 @@ std::optional<Document::Entry> Document::ParseEntry(std::string_view body, const
     } else {
         if (!TakeQuoted(body, entry.name)) return std::nullopt;
     }
-    while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
+    while (!body.empty() && IsBlank(body.front()))
+        body.remove_prefix(1);
     if (body.empty() || body.front() != '=') return std::nullopt;
     body.remove_prefix(1);
-    while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
+    while (!body.empty() && IsBlank(body.front()))
+        body.remove_prefix(1);
     entry.dataBegin = static_cast<size_t>(body.data() - lines.text.data());
 
     std::vector<uint8_t>& data = entry.value.data;
@@ -320,7 +328,8 @@ std::optional<Document::Entry> Document::ParseEntry(std::string_view body, const
         if (!TakeHexList(body, lines, index, data)) return std::nullopt;
         // Version 5 gives text as UTF-16LE bytes; the store keeps UTF-8.
         if (unicode && (entry.value.type == REG_SZ || entry.value.type == REG_EXPAND_SZ)) {
-            if (auto utf8 = Utf16LeToUtf8({reinterpret_cast<const char*>(data.data()), data.size()})) {
+            if (auto utf8 =
+                    Utf16LeToUtf8({reinterpret_cast<const char*>(data.data()), data.size()})) {
                 data.assign(utf8->begin(), utf8->end());
             }
         }
@@ -338,7 +347,8 @@ bool Document::TakeHexList(std::string_view body, const Lines& lines, size_t& in
     // list on to the next one.
     bool expectByte = true;
     for (;;) {
-        while (!body.empty() && IsBlank(body.front())) body.remove_prefix(1);
+        while (!body.empty() && IsBlank(body.front()))
+            body.remove_prefix(1);
         if (body.empty()) return true;
         if (body.front() == '\\') {
             if (!TrimBlanks(body.substr(1)).empty() || index + 1 >= lines.Count()) {
@@ -363,7 +373,10 @@ bool Document::IsOurs(const Section& section) const
     return SameText(section.root, kCurrentUser);
 }
 
-std::string Document::LineBreak() const { return crlf_ ? "\r\n" : "\n"; }
+std::string Document::LineBreak() const
+{
+    return crlf_ ? "\r\n" : "\n";
+}
 
 bool Document::HasKey(const registry::KeyPath& key) const
 {
@@ -415,10 +428,11 @@ bool Document::AppendSection(const registry::KeyPath& key)
                                    [&](const Section& section) { return IsOurs(section); });
     header += ours != sections_.end() ? ours->root : std::string(kCurrentUser);
     for (size_t level = 0; level < key.size(); ++level) {
-        const registry::KeyPath prefix(key.begin(), key.begin() + static_cast<ptrdiff_t>(level) + 1);
-        const auto existing = std::find_if(sections_.begin(), sections_.end(), [&](const Section& s) {
-            return IsOurs(s) && IsPrefixOf(prefix, s.path);
-        });
+        const registry::KeyPath prefix(key.begin(),
+                                       key.begin() + static_cast<ptrdiff_t>(level) + 1);
+        const auto existing =
+            std::find_if(sections_.begin(), sections_.end(),
+                         [&](const Section& s) { return IsOurs(s) && IsPrefixOf(prefix, s.path); });
         header += "\\" + (existing != sections_.end() ? existing->path[level] : key[level]);
     }
     header += "]";
@@ -439,8 +453,7 @@ bool Document::AddKey(const registry::KeyPath& key)
     return HasKey(key) || AppendSection(key);
 }
 
-bool Document::SetString(const registry::KeyPath& key, std::string_view name,
-                         std::string_view text)
+bool Document::SetString(const registry::KeyPath& key, std::string_view name, std::string_view text)
 {
     if (HasLineBreakOrNul(name)) return false;
 
@@ -452,7 +465,8 @@ bool Document::SetString(const registry::KeyPath& key, std::string_view name,
         if (unicode_ && !IsValidUtf8(text)) return false;
         const std::string bytes = unicode_ ? Utf8ToUtf16Le(text) : std::string(text);
         data = "hex(1):";
-        for (const char c : bytes) data += HexByte(static_cast<uint8_t>(c)) + ",";
+        for (const char c : bytes)
+            data += HexByte(static_cast<uint8_t>(c)) + ",";
         data += unicode_ ? "00,00" : "00";
     } else {
         data = Quote(text);
@@ -473,8 +487,9 @@ bool Document::SetString(const registry::KeyPath& key, std::string_view name,
     if (last) {
         // Only the data is replaced: the name keeps its spelling and spacing.
         // Data that stays as it is needs no new document.
-        edited = std::string_view(text_).substr(last->dataBegin, last->end - last->dataBegin) == data ||
-                 Replace(last->dataBegin, last->end, data);
+        edited =
+            std::string_view(text_).substr(last->dataBegin, last->end - last->dataBegin) == data ||
+            Replace(last->dataBegin, last->end, data);
     } else {
         if (!lastSection) {
             if (!AppendSection(key)) return false;

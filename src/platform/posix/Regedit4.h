@@ -73,8 +73,8 @@ private:
 
     std::string text_;  // UTF-8, whatever the file's encoding
     std::vector<Section> sections_;
-    bool crlf_ = false;   // new lines follow the file's own line breaks
-    bool utf16_ = false;  // the file is UTF-16LE
+    bool crlf_ = false;     // new lines follow the file's own line breaks
+    bool utf16_ = false;    // the file is UTF-16LE
     bool unicode_ = false;  // version 5: text given as hex bytes is UTF-16LE
 };
 

@@ -215,7 +215,10 @@ bool Modify(const std::function<bool(regedit4::Document&)>& edit)
 
 }  // namespace
 
-void SetWriteStageHook(WriteStageHook hook) { writeStageHook.store(hook); }
+void SetWriteStageHook(WriteStageHook hook)
+{
+    writeStageHook.store(hook);
+}
 
 bool OpenKey(const KeyPath& key, bool create)
 {
@@ -235,8 +238,7 @@ std::optional<Value> QueryValue(const KeyPath& key, std::string_view name)
 
 bool SetString(const KeyPath& key, std::string_view name, std::string_view text)
 {
-    return Modify(
-        [&](regedit4::Document& latest) { return latest.SetString(key, name, text); });
+    return Modify([&](regedit4::Document& latest) { return latest.SetString(key, name, text); });
 }
 
 }  // namespace registry

@@ -31,8 +31,8 @@ void ScratchRegistry::Store(const std::string& key, const std::string& values)
 {
     const fs::path file = root_;
     fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary)
-        << "REGEDIT4\n\n[HKEY_CURRENT_USER" << key << "]\n" << values;
+    std::ofstream(file, std::ios::binary) << "REGEDIT4\n\n[HKEY_CURRENT_USER" << key << "]\n"
+                                          << values;
 }
 
 void ScratchRegistry::RefuseWrites(const std::string&)

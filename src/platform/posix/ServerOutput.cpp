@@ -96,8 +96,7 @@ std::unique_ptr<const Library> LoadPulse()
         Find(handle, "pa_context_get_state", l.context_get_state) &&
         Find(handle, "pa_context_disconnect", l.context_disconnect) &&
         Find(handle, "pa_context_unref", l.context_unref) &&
-        Find(handle, "pa_context_play_sample_with_proplist",
-             l.context_play_sample_with_proplist) &&
+        Find(handle, "pa_context_play_sample_with_proplist", l.context_play_sample_with_proplist) &&
         Find(handle, "pa_context_remove_sample", l.context_remove_sample) &&
         Find(handle, "pa_context_kill_sink_input", l.context_kill_sink_input) &&
         Find(handle, "pa_stream_new", l.stream_new) &&
@@ -146,8 +145,7 @@ int PollUnlessTerminated(pollfd* fds, unsigned long count, int timeout, void* da
         if (timeout < 0 || until < timeout) timeout = until;
     }
     pollfd watched[8];
-    if (count >= std::size(watched) || TerminationFd() < 0)
-        return ::poll(fds, count, timeout);
+    if (count >= std::size(watched) || TerminationFd() < 0) return ::poll(fds, count, timeout);
     std::copy(fds, fds + count, watched);
     watched[count] = pollfd{TerminationFd(), POLLIN, 0};
     const int ready = ::poll(watched, count + 1, timeout);
@@ -216,9 +214,9 @@ public:
     {
         Forget(std::exchange(playing_, nullptr));
         played_ = Answer{};
-        playing_ = l_.context_play_sample_with_proplist(context_, name.c_str(), nullptr,
-                                                        PA_VOLUME_INVALID, nullptr,
-                                                        &Connection::Started, &played_);
+        playing_ =
+            l_.context_play_sample_with_proplist(context_, name.c_str(), nullptr, PA_VOLUME_INVALID,
+                                                 nullptr, &Connection::Started, &played_);
         Settle();
     }
 
@@ -356,8 +354,8 @@ std::string SampleName(const WaveClip& clip)
 {
     std::string name = "nocta." + clip.name + "." + std::to_string(::getpid());
     for (char& c : name) {
-        const bool taken = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' ||
-                           c == '_' || c == '-';
+        const bool taken =
+            std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '_' || c == '-';
         if (!taken) c = '_';
     }
     return name;
@@ -371,9 +369,12 @@ bool serverStoppedAnswering = false;
 ServerPlay PlayOnce(const WaveClip& clip)
 {
     pa_sample_spec format{};
-    if (clip.bitsPerSample == 16) format.format = PA_SAMPLE_S16LE;
-    else if (clip.bitsPerSample == 8) format.format = PA_SAMPLE_U8;
-    else return ServerPlay::Failed;
+    if (clip.bitsPerSample == 16)
+        format.format = PA_SAMPLE_S16LE;
+    else if (clip.bitsPerSample == 8)
+        format.format = PA_SAMPLE_U8;
+    else
+        return ServerPlay::Failed;
     if (clip.channels < 1 || clip.channels > PA_CHANNELS_MAX || clip.samplesPerSecond < 1 ||
         clip.samplesPerSecond > PA_RATE_MAX || clip.data.empty() ||
         clip.data.size() > kMostSampleBytes)
@@ -382,8 +383,7 @@ ServerPlay PlayOnce(const WaveClip& clip)
     format.channels = static_cast<uint8_t>(clip.channels);
 
     // Looked for at the first clip only: a run without a server never loads the library.
-    static const std::unique_ptr<const Library> library =
-        ServerAnnounced() ? LoadPulse() : nullptr;
+    static const std::unique_ptr<const Library> library = ServerAnnounced() ? LoadPulse() : nullptr;
     if (library == nullptr) return ServerPlay::Unreachable;
     static Connection connection(*library);
     const auto answerTime = std::chrono::milliseconds(kAnswerMilliseconds);
@@ -465,10 +465,13 @@ SoundOutput& SystemSoundOutput()
         {
             if (std::getenv("ALSA_CONFIG_PATH") == nullptr) {
                 switch (PlayThroughSoundServer(clip)) {
-                case ServerPlay::Played: return true;
+                case ServerPlay::Played:
+                    return true;
                 case ServerPlay::Failed:
-                case ServerPlay::Unanswered: return false;
-                case ServerPlay::Unreachable: break;
+                case ServerPlay::Unanswered:
+                    return false;
+                case ServerPlay::Unreachable:
+                    break;
                 }
                 // ALSA's way to a server that has stopped answering is as
                 // stuck as the server: each clip would wait out the plugin's

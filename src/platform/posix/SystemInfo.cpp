@@ -11,8 +11,7 @@ std::string Trimmed(const std::string& text)
 {
     const char* const blanks = " \t\n\v\f\r";
     const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
+    if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
@@ -31,12 +30,10 @@ String OperatingSystemName()
             if (name.size() >= 2 && (name.front() == '"' || name.front() == '\'') &&
                 name.back() == name.front())
                 name = name.substr(1, name.size() - 2);
-            if (!name.empty())
-                return name;
+            if (!name.empty()) return name;
         }
     utsname system{};
-    if (uname(&system) == 0)
-        return system.sysname;
+    if (uname(&system) == 0) return system.sysname;
     return "Linux";
 }
 
@@ -44,8 +41,7 @@ String OperatingSystemName()
 String KernelVersion()
 {
     utsname system{};
-    if (uname(&system) != 0)
-        return {};
+    if (uname(&system) != 0) return {};
     return String(system.sysname) + ' ' + system.release;
 }
 

@@ -53,18 +53,21 @@ void WatchTerminationSignals()
         action.sa_handler = &OnTerminationSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(signal, &action, nullptr);
     });
 }
 
-int TerminationFd() { return wakeRead; }
+int TerminationFd()
+{
+    return wakeRead;
+}
 
 void DrainTerminationFd()
 {
     if (wakeRead < 0) return;
     char buffer[64];
-    while (::read(wakeRead, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(wakeRead, buffer, sizeof buffer) > 0) {}
 }
 
 void RequestTermination()
@@ -73,7 +76,10 @@ void RequestTermination()
     Wake();
 }
 
-bool TerminationRequested() { return requested.load(); }
+bool TerminationRequested()
+{
+    return requested.load();
+}
 
 bool WaitUnlessTerminated(uint32_t milliseconds)
 {

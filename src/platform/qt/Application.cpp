@@ -71,8 +71,7 @@ QIcon ApplicationIcon()
 // loop, nested or not, ends the program as its user would.
 void WatchTerminationRequests()
 {
-    if (TerminationFd() < 0)
-        return;
+    if (TerminationFd() < 0) return;
     auto* notifier = new QSocketNotifier(TerminationFd(), QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         DrainTerminationFd();
@@ -94,17 +93,14 @@ bool WaylandDisplayReachable()
 {
     const QByteArray name = qgetenv("WAYLAND_DISPLAY");
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!name.startsWith('/') && runtime.isEmpty())
-        return false;
+    if (!name.startsWith('/') && runtime.isEmpty()) return false;
     const QByteArray path = name.startsWith('/') ? name : runtime + '/' + name;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (size_t(path.size()) >= sizeof address.sun_path)
-        return false;
+    if (size_t(path.size()) >= sizeof address.sun_path) return false;
     std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     const bool reachable =
         ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
@@ -121,8 +117,7 @@ void ChooseReachableDisplay()
     const bool wayland = platform.startsWith("wayland") ||
                          (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
     if (wayland) {
-        if (WaylandDisplayReachable())
-            return;
+        if (WaylandDisplayReachable()) return;
         if (platform.isEmpty() && XDisplayReachable()) {
             qputenv("QT_QPA_PLATFORM", "xcb");
             return;
@@ -137,8 +132,7 @@ void ChooseReachableDisplay()
 
 void backend::Start()
 {
-    if (qApp)
-        return;
+    if (qApp) return;
     ChooseReachableDisplay();
     // The toolkit gets no command-line switches of ours: the program's own
     // arguments are not Qt's.
@@ -155,8 +149,7 @@ void backend::Start()
     // before it paints again where it painted last, and the saver's every
     // pump repaints the sheep. That round trip woke the program several
     // times a tick for nothing.
-    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
+    if (qEnvironmentVariableIsEmpty("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     new QApplication(argc, argv);
     EndAtOnceWhenTheDisplayGoes();
     KeepToolkitSettingsOutOfHome();
@@ -171,8 +164,7 @@ void backend::Start()
 
 int32_t ScreenPixelsPerInch()
 {
-    if (!qApp)
-        return 96;
+    if (!qApp) return 96;
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? int32_t(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
@@ -232,8 +224,7 @@ void ShowApplicationTitle(const String&)
 
 void PrepareMainForm(TForm& form)
 {
-    if (QWidget* widget = WidgetOf(&form))
-        EmbedInHostWindow(*widget);
+    if (QWidget* widget = WidgetOf(&form)) EmbedInHostWindow(*widget);
 }
 
 }  // namespace platform::backend

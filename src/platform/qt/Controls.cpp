@@ -20,8 +20,7 @@ QtPeer::~QtPeer()
 void QtPeer::SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t width,
                        int32_t height, bool visible)
 {
-    if (!widget)
-        return;
+    if (!widget) return;
     widget->setParent(parent ? static_cast<QtPeer*>(parent)->widget.data() : nullptr);
     widget->setGeometry(left, top, width, height);
     Show(visible);
@@ -29,14 +28,12 @@ void QtPeer::SetParent(ControlPeer* parent, int32_t left, int32_t top, int32_t w
 
 void QtPeer::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
 {
-    if (widget)
-        widget->setGeometry(left, top, width, height);
+    if (widget) widget->setGeometry(left, top, width, height);
 }
 
 void QtPeer::SetVisible(bool visible)
 {
-    if (widget)
-        Show(visible);
+    if (widget) Show(visible);
 }
 
 void QtPeer::Show(bool visible)
@@ -52,39 +49,33 @@ void QtPeer::Show(bool visible)
 
 void QtPeer::SetEnabled(bool enabled)
 {
-    if (widget)
-        widget->setEnabled(enabled);
+    if (widget) widget->setEnabled(enabled);
 }
 
 void QtPeer::SetHint(const String& hint)
 {
-    if (widget)
-        widget->setToolTip(QString::fromStdString(hint));
+    if (widget) widget->setToolTip(QString::fromStdString(hint));
 }
 
 void QtPeer::Invalidate()
 {
-    if (widget)
-        widget->update();
+    if (widget) widget->update();
 }
 
 void QtPeer::SetTabStop(bool tabStop)
 {
-    if (widget)
-        widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    if (widget) widget->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void QtPeer::SetFocus()
 {
-    if (widget)
-        widget->setFocus(Qt::OtherFocusReason);
+    if (widget) widget->setFocus(Qt::OtherFocusReason);
 }
 
 void QtPeer::SetFocusFromTab(bool forward)
 {
     // A focus the keyboard moved is one the style draws.
-    if (widget)
-        widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (widget) widget->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 bool QtPeer::HasFocus() const
@@ -95,25 +86,18 @@ bool QtPeer::HasFocus() const
 void QtPeer::SetTabOrder(ControlPeer& next)
 {
     QWidget* following = static_cast<QtPeer&>(next).widget.data();
-    if (widget && following)
-        QWidget::setTabOrder(widget, following);
+    if (widget && following) QWidget::setTabOrder(widget, following);
 }
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {
     TShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (modifiers & Qt::AltModifier)
-        shift |= ssAlt;
-    if (modifiers & Qt::ControlModifier)
-        shift |= ssCtrl;
-    if (buttons & Qt::LeftButton)
-        shift |= ssLeft;
-    if (buttons & Qt::RightButton)
-        shift |= ssRight;
-    if (buttons & Qt::MiddleButton)
-        shift |= ssMiddle;
+    if (modifiers & Qt::ShiftModifier) shift |= ssShift;
+    if (modifiers & Qt::AltModifier) shift |= ssAlt;
+    if (modifiers & Qt::ControlModifier) shift |= ssCtrl;
+    if (buttons & Qt::LeftButton) shift |= ssLeft;
+    if (buttons & Qt::RightButton) shift |= ssRight;
+    if (buttons & Qt::MiddleButton) shift |= ssMiddle;
     return shift;
 }
 
@@ -175,8 +159,7 @@ ControlWidget::ControlWidget(TControl& control, QWidget* parent)
 
 void ControlWidget::SetDrawn(bool drawn)
 {
-    if (drawn == drawn_)
-        return;
+    if (drawn == drawn_) return;
     drawn_ = drawn;
     setAttribute(Qt::WA_TransparentForMouseEvents, !drawn);
     update();
@@ -194,8 +177,7 @@ void ControlWidget::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     const auto button = ButtonOf(event->button());
-    if (!button)
-        return;
+    if (!button) return;
     const QPoint p = event->position().toPoint();
     control_.MouseButtonDown(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(),
                              p.y());
@@ -205,8 +187,7 @@ void ControlWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     const auto button = ButtonOf(event->button());
-    if (!button)
-        return;
+    if (!button) return;
     // Qt sends the release to the widget the press went to.
     const QPoint p = event->position().toPoint();
     control_.MouseButtonUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), p.x(),

@@ -21,8 +21,7 @@ const QScreen* PrimaryScreen()
 // corner.
 QPoint PrimaryScreenOrigin()
 {
-    if (Hosted())
-        return {};
+    if (Hosted()) return {};
     const QScreen* screen = PrimaryScreen();
     return screen ? screen->geometry().topLeft() : QPoint();
 }

@@ -27,8 +27,7 @@ namespace {
 // The window a dialog belongs to: the active one, else the main form's.
 QWidget* DialogOwner()
 {
-    if (QWidget* active = QApplication::activeWindow())
-        return active;
+    if (QWidget* active = QApplication::activeWindow()) return active;
     return WidgetOf(Application->MainForm());
 }
 
@@ -66,8 +65,7 @@ void DriveWhenShown(QDialog& dialog, DialogKind kind,
                     const std::function<void(DialogRequest&)>& describe,
                     const std::function<void(const DialogRequest&)>& apply)
 {
-    if (!DialogDriven())
-        return;
+    if (!DialogDriven()) return;
     QTimer::singleShot(0, &dialog, [&dialog, kind, describe, apply] {
         QtShownDialog shown(dialog, describe, apply);
         DriveDialog(kind, shown);
@@ -121,12 +119,10 @@ QWidget* TransientParentAbove(const QWidget& box, TForm& topmost)
 void KeepAboveTopmost(QDialog& dialog)
 {
     TForm* topmost = TopmostForm();
-    if (!topmost)
-        return;
+    if (!topmost) return;
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // A dialog with a parent is already transient for the parent's window.
-    if (dialog.parentWidget())
-        return;
+    if (dialog.parentWidget()) return;
     dialog.winId();
     if (QWindow* window = dialog.windowHandle())
         if (QWidget* above = TransientParentAbove(dialog, *topmost))
@@ -149,8 +145,7 @@ int RunModal(QDialog& dialog)
     // cancelled, as its close box would.
     while (dialog.isVisible() && !TerminationRequested())
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    if (dialog.isVisible())
-        dialog.reject();
+    if (dialog.isVisible()) dialog.reject();
     return dialog.result();
 }
 
@@ -198,8 +193,7 @@ bool RunColorDialog(uint32_t initial, uint32_t& chosen)
         [&dialog](const DialogRequest& answer) {
             dialog.setCurrentColor(ColorOfNumber(answer.color));
         });
-    if (RunModal(dialog) != QDialog::Accepted)
-        return false;
+    if (RunModal(dialog) != QDialog::Accepted) return false;
     chosen = NumberOfColor(dialog.selectedColor());
     return true;
 }
@@ -221,21 +215,16 @@ bool RunFontDialog(const FontChoice& initial, FontChoice& chosen)
         [&dialog](const DialogRequest& answer) {
             dialog.setCurrentFont(QFontOfDialogFont(answer.font));
         });
-    if (RunModal(dialog) != QDialog::Accepted)
-        return false;
+    if (RunModal(dialog) != QDialog::Accepted) return false;
     const QFont font = dialog.selectedFont();
     chosen.name = font.family().toStdString();
     chosen.points = std::max(0, font.pointSize());
     chosen.pixels = std::max(0, font.pixelSize());
     chosen.style = 0;
-    if (font.bold())
-        chosen.style |= fsBold;
-    if (font.italic())
-        chosen.style |= fsItalic;
-    if (font.underline())
-        chosen.style |= fsUnderline;
-    if (font.strikeOut())
-        chosen.style |= fsStrikeOut;
+    if (font.bold()) chosen.style |= fsBold;
+    if (font.italic()) chosen.style |= fsItalic;
+    if (font.underline()) chosen.style |= fsUnderline;
+    if (font.strikeOut()) chosen.style |= fsStrikeOut;
     return true;
 }
 

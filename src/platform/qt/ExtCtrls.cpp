@@ -69,8 +69,7 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeImagePeer(TImage& image)
             RenderPicture(image, cache->image);
             cache->changes = image.PictureChanges();
         }
-        if (cache->image.isNull())
-            return;
+        if (cache->image.isNull()) return;
         if (image.Stretch())
             painter.drawImage(QRect(0, 0, image.Width(), image.Height()), cache->image);
         else

@@ -74,23 +74,18 @@ WORD VirtualKeyOf(int qtKey)
 {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return WORD(qtKey);
-    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
-        return WORD(0x70 + (qtKey - Qt::Key_F1));
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) return WORD(0x70 + (qtKey - Qt::Key_F1));
     for (const KeyPair& pair : kKeyTable)
-        if (pair.qtKey == qtKey)
-            return pair.key;
+        if (pair.qtKey == qtKey) return pair.key;
     return 0;
 }
 
 int QtKeyOf(WORD key)
 {
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
-        return key;
-    if (key >= 0x70 && key < 0x70 + 24)
-        return Qt::Key_F1 + (key - 0x70);
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key;
+    if (key >= 0x70 && key < 0x70 + 24) return Qt::Key_F1 + (key - 0x70);
     for (const KeyPair& pair : kKeyTable)
-        if (pair.key == key)
-            return pair.qtKey;
+        if (pair.key == key) return pair.qtKey;
     return Qt::Key_unknown;
 }
 
@@ -166,15 +161,13 @@ bool FormWidget::event(QEvent* event)
 
 void FormWidget::FollowFrame()
 {
-    if (!isVisible() || form_.BorderStyle() == bsNone)
-        return;
+    if (!isVisible() || form_.BorderStyle() == bsNone) return;
     const QRect client = geometry();
     const QRect outer = frameGeometry();
-    if (outer == client)
-        return;  // not framed (yet)
-    RememberFrame(form_, QMargins(client.left() - outer.left(), client.top() - outer.top(),
-                                  outer.right() - client.right(),
-                                  outer.bottom() - client.bottom()));
+    if (outer == client) return;  // not framed (yet)
+    RememberFrame(form_,
+                  QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                           outer.right() - client.right(), outer.bottom() - client.bottom()));
     const QRect frame = FromDesktop(outer);
     form_.FrameMoved(frame.left(), frame.top(), frame.width(), frame.height());
 }
@@ -183,8 +176,7 @@ bool FormWidget::focusNextPrevChild(bool next)
 {
     const auto* focused = dynamic_cast<const ControlWidget*>(QApplication::focusWidget());
     TWinControl* target = NextTabStop(form_, focused ? &focused->Control() : nullptr, next);
-    if (!WidgetOf(target))
-        return false;
+    if (!WidgetOf(target)) return false;
     target->Peer()->SetFocusFromTab(next);
     return true;
 }
@@ -206,20 +198,17 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
     // paints the window or routes the pointer to the control under it.
     switch (event->type()) {
     case QEvent::UpdateRequest:
-        if (watched == this)
-            form_.SettleDeferredSizes(TForm::Settling::ForPainting);
+        if (watched == this) form_.SettleDeferredSizes(TForm::Settling::ForPainting);
         return false;
     case QEvent::Expose:
-        if (watched == windowHandle())
-            form_.SettleDeferredSizes(TForm::Settling::ForPainting);
+        if (watched == windowHandle()) form_.SettleDeferredSizes(TForm::Settling::ForPainting);
         return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
-        if (watched == windowHandle())
-            form_.SettleDeferredSizes(TForm::Settling::All);
+        if (watched == windowHandle()) form_.SettleDeferredSizes(TForm::Settling::All);
         return false;
     default:
         break;
@@ -232,19 +221,15 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
     }
     // Every key of the window is the form's to route before the control
     // that has the focus sees it.
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
-        return false;
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || target->window() != this)
-        return false;
+    if (!target || target->window() != this) return false;
     // Each key event passes the filter once on its way to the focus widget.
-    if (target != (focusWidget() ? focusWidget() : this))
-        return false;
+    if (target != (focusWidget() ? focusWidget() : this)) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool press = event->type() == QEvent::KeyPress;
     // A held key repeats as release-press pairs; only the real release counts.
-    if (!press && key->isAutoRepeat())
-        return false;
+    if (!press && key->isAutoRepeat()) return false;
     // ShiftStateOf leaves the keypad modifier out: the keypad's Enter is Enter.
     return DispatchKey(form_, VirtualKeyOf(key->key()),
                        ShiftStateOf(key->modifiers(), QGuiApplication::mouseButtons()), press);
@@ -259,8 +244,7 @@ void FormWidget::closeEvent(QCloseEvent* event)
 
 void FollowTaskbarEntry(QWidget& window)
 {
-    if (!Application->ShowInTaskbar() && !IsEmbedded(window))
-        SkipTaskbar(window);
+    if (!Application->ShowInTaskbar() && !IsEmbedded(window)) SkipTaskbar(window);
 }
 
 }  // namespace platform
@@ -290,8 +274,7 @@ void ReleaseFormWindow(TForm& form)
 void SetFrameStyle(TForm& form, TFormBorderStyle style)
 {
     QWidget* widget = WidgetOf(&form);
-    if (!widget)
-        return;
+    if (!widget) return;
     const bool visible = widget->isVisible();
     Qt::WindowFlags flags = Qt::Window;
     switch (style) {
@@ -305,17 +288,14 @@ void SetFrameStyle(TForm& form, TFormBorderStyle style)
     default:
         break;
     }
-    if (form.FormStyle() == fsStayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
+    if (form.FormStyle() == fsStayOnTop) flags |= Qt::WindowStaysOnTopHint;
     widget->setWindowFlags(flags);
-    if (visible)
-        widget->show();
+    if (visible) widget->show();
 }
 
 void SetWindowTitle(TForm& form, const String& title)
 {
-    if (QWidget* widget = WidgetOf(&form))
-        widget->setWindowTitle(QString::fromStdString(title));
+    if (QWidget* widget = WidgetOf(&form)) widget->setWindowTitle(QString::fromStdString(title));
 }
 
 void SetWindowIcon(TForm& form, const ArgbImage& icon)
@@ -335,10 +315,8 @@ void PlaceFormWindow(TForm& form, int32_t left, int32_t top, int32_t width, int3
 {
     // Qt places a window by its frame and sizes it by its client area.
     QWidget* widget = WidgetOf(&form);
-    if (!widget)
-        return;
-    if (form.BorderStyle() == bsDialog)
-        widget->setFixedSize(width, height);
+    if (!widget) return;
+    if (form.BorderStyle() == bsDialog) widget->setFixedSize(width, height);
     if (move)
         widget->setGeometry(ToDesktop(QRect(left, top, width, height)));
     else
@@ -370,20 +348,17 @@ bool IsInHostWindow(const TForm& form)
 void SetStaysOnTop(TForm& form, bool onTop)
 {
     QWidget* widget = WidgetOf(&form);
-    if (!widget || bool(widget->windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
-        return;
+    if (!widget || bool(widget->windowFlags() & Qt::WindowStaysOnTopHint) == onTop) return;
     // Changing a window's flags takes it off screen.
     const bool visible = widget->isVisible();
     widget->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible)
-        widget->show();
+    if (visible) widget->show();
 }
 
 void ShowFormWindow(TForm& form, WindowShow how)
 {
     QWidget* widget = WidgetOf(&form);
-    if (!widget)
-        return;
+    if (!widget) return;
     if (how == WindowShow::FullScreen) {
         // Without a window manager a full-screen request alone does not resize.
         widget->setGeometry(ToDesktop(PrimaryScreenRect()));
@@ -393,8 +368,7 @@ void ShowFormWindow(TForm& form, WindowShow how)
     } else {
         widget->show();
     }
-    if (how == WindowShow::InHost)
-        return;
+    if (how == WindowShow::InHost) return;
     widget->raise();
     widget->activateWindow();
     FollowTaskbarEntry(*widget);
@@ -402,8 +376,7 @@ void ShowFormWindow(TForm& form, WindowShow how)
 
 void HideFormWindow(TForm& form)
 {
-    if (QWidget* widget = WidgetOf(&form))
-        widget->hide();
+    if (QWidget* widget = WidgetOf(&form)) widget->hide();
 }
 
 bool FormWindowShown(const TForm& form)
@@ -415,8 +388,7 @@ bool FormWindowShown(const TForm& form)
 void SetFormModal(TForm& form, bool modal)
 {
     QWidget* widget = WidgetOf(&form);
-    if (!widget)
-        return;
+    if (!widget) return;
     widget->setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     // Over the main form: a window of its own that the main form's window owns.
     if (modal && Application->MainForm() && Application->MainForm() != &form)

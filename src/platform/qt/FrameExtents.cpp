@@ -38,8 +38,7 @@ std::optional<std::vector<uint32_t>> Cardinals(xcb_connection_t* connection, xcb
     const xcb_get_property_cookie_t cookie =
         xcb_get_property(connection, 0, window, property, type, 0, count);
     xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
-    if (!reply)
-        return std::nullopt;
+    if (!reply) return std::nullopt;
     std::optional<std::vector<uint32_t>> values;
     if (reply->format == 32 && reply->type == type) {
         const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
@@ -70,19 +69,15 @@ bool Announced(xcb_connection_t* connection, xcb_window_t root, const char* prop
 std::optional<QMargins> RequestedFrameExtents(const TForm& form, const QWidget& widget)
 {
     xcb_connection_t* connection = QtConnection();
-    if (!connection)
-        return std::nullopt;
+    if (!connection) return std::nullopt;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (!screen)
-        return std::nullopt;
+    if (!screen) return std::nullopt;
     const xcb_window_t root = screen->root;
     const xcb_atom_t supportingCheck = InternAtom(connection, "_NET_SUPPORTING_WM_CHECK");
     const auto check = Cardinals(connection, root, supportingCheck, XCB_ATOM_WINDOW);
-    if (!check || check->empty())
-        return std::nullopt;
+    if (!check || check->empty()) return std::nullopt;
     const xcb_atom_t requestAtom = InternAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!Announced(connection, root, "_NET_SUPPORTED", requestAtom))
-        return std::nullopt;
+    if (!Announced(connection, root, "_NET_SUPPORTED", requestAtom)) return std::nullopt;
 
     QWidget probe(nullptr, widget.windowFlags());
     if (form.BorderStyle() == bsSizeable || form.BorderStyle() == bsSizeToolWin)
@@ -121,8 +116,7 @@ void RememberFrame(const TForm& form, const QMargins& margins)
 
 QMargins FrameMargins(const TForm& form, QWidget* widget)
 {
-    if (form.BorderStyle() == bsNone || !widget)
-        return {};
+    if (form.BorderStyle() == bsNone || !widget) return {};
     const QRect frame = widget->frameGeometry();
     const QRect client = widget->geometry();
     if (widget->isVisible() && frame != client)
@@ -131,8 +125,7 @@ QMargins FrameMargins(const TForm& form, QWidget* widget)
     auto& remembered = RememberedFrames();
     if (const auto known = remembered.find(form.BorderStyle()); known != remembered.end())
         return known->second;
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return {};
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};
     // Asked once for each kind of border: a window manager that does not
     // answer is not waited for again, and until a window of that kind is
     // mapped and shows its real frame, it has none.

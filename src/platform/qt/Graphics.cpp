@@ -56,8 +56,8 @@ void PainterCanvas::Text(const TRect& rect, const TFont& font, TColor color, con
 {
     painter_.setFont(QFontOf(font));
     painter_.setPen(QColorOf(color));
-    const Qt::Alignment flags = align == Align::Center ? Qt::AlignCenter
-                                                       : Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment flags =
+        align == Align::Center ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter;
     painter_.drawText(QRectOf(rect), flags, QString::fromStdString(text));
 }
 
@@ -111,17 +111,17 @@ void RenderPremultiplied(QImage& image, int32_t width, int32_t height, bool part
     for (int32_t y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
         renderRow(y, row);
-        if (partlyTransparent)
-            PremultiplyRow(row, width);
+        if (partlyTransparent) PremultiplyRow(row, width);
     }
 }
 
 QImage QImageOf(const ArgbImage& image)
 {
     QImage result;
-    RenderPremultiplied(result, image.width, image.height, true, [&image](int32_t y, uint32_t* out) {
-        std::copy_n(image.pixels.data() + size_t(y) * size_t(image.width), image.width, out);
-    });
+    RenderPremultiplied(
+        result, image.width, image.height, true, [&image](int32_t y, uint32_t* out) {
+            std::copy_n(image.pixels.data() + size_t(y) * size_t(image.width), image.width, out);
+        });
     return result;
 }
 

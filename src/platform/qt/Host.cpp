@@ -29,8 +29,7 @@ QPointer<QWidget> embedded;
 QSize GeometryOf(xcb_window_t window)
 {
     xcb_connection_t* connection = QtConnection();
-    if (!connection)
-        return {};
+    if (!connection) return {};
     xcb_get_geometry_reply_t* reply =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
@@ -44,8 +43,7 @@ QSize GeometryOf(xcb_window_t window)
 bool ServerAnswers()
 {
     xcb_connection_t* connection = QtConnection();
-    if (!connection)
-        return false;
+    if (!connection) return false;
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     return xcb_connection_has_error(connection) == 0;
 }
@@ -57,8 +55,7 @@ class HostWatch final : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
+        if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
             reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window ==
@@ -103,8 +100,7 @@ bool Hosted()
 bool StartHostWindow(uintptr_t window)
 {
     xcb_connection_t* connection = QtConnection();
-    if (!connection)
-        return false;
+    if (!connection) return false;
     // Made once and never destroyed, as the application is not: no
     // destructor of ours may reach the toolkit at exit, when the display may
     // have gone.
@@ -131,8 +127,7 @@ QSize HostWindowSize()
 
 void EmbedInHostWindow(QWidget& widget)
 {
-    if (!Hosted())
-        return;
+    if (!Hosted()) return;
     embedded = &widget;
     // Installed last, so that it sees the input before the forms' own filters.
     static NoInput* const noInput = new NoInput;

@@ -23,10 +23,8 @@ QStyleOptionButton ButtonOption(TControl& control, QWidget& widget, const QFont&
     option.rect = widget.rect();
     option.text = QString::fromStdString(control.Caption());
     option.fontMetrics = QFontMetrics(font);
-    if (!control.Enabled())
-        option.state &= ~QStyle::State_Enabled;
-    if (widget.hasFocus())
-        option.state |= QStyle::State_HasFocus;
+    if (!control.Enabled()) option.state &= ~QStyle::State_Enabled;
+    if (widget.hasFocus()) option.state |= QStyle::State_HasFocus;
     return option;
 }
 
@@ -55,15 +53,15 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
     auto* widget = new ControlWidget(label);
     widget->SetWindowless();
     widget->paint = [&label](QPainter& painter) {
-        if (label.PaintsNothing())
-            return;  // and its font need not be loaded for it
+        if (label.PaintsNothing()) return;  // and its font need not be loaded for it
         if (!label.Transparent())
             painter.fillRect(0, 0, label.Width(), label.Height(), QColorOf(label.Color()));
         painter.setFont(QFontOf(*label.Font()));
         painter.setPen(QColorOf(label.Font()->Color()));
-        LayOutLabelText(*label.Font(), label.Caption(), [&](const String& run, int x, int baseline) {
-            painter.drawText(x, baseline, QString::fromStdString(run));
-        });
+        LayOutLabelText(*label.Font(), label.Caption(),
+                        [&](const String& run, int x, int baseline) {
+                            painter.drawText(x, baseline, QString::fromStdString(run));
+                        });
     };
     return MakePeer(widget);
 }
@@ -91,13 +89,12 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeRadioGroupPeer(TRadioGroup&
         for (size_t i = 0; i < items.size(); ++i) {
             QStyleOptionButton option;
             option.initFrom(widget);
-            option.rect = QRect(8, TRadioGroup::kFirstItemTop + int(i) * height,
-                                group.Width() - 16, height);
+            option.rect =
+                QRect(8, TRadioGroup::kFirstItemTop + int(i) * height, group.Width() - 16, height);
             option.text = QString::fromStdString(items[i]);
             option.fontMetrics = QFontMetrics(font);
             option.state |= int(i) == group.ItemIndex() ? QStyle::State_On : QStyle::State_Off;
-            if (!group.Enabled())
-                option.state &= ~QStyle::State_Enabled;
+            if (!group.Enabled()) option.state &= ~QStyle::State_Enabled;
             widget->style()->drawControl(QStyle::CE_RadioButton, &option, &painter, widget);
         }
     };
@@ -116,8 +113,7 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeButtonPeer(TButtonControl& 
         QStyle::ControlElement element = QStyle::CE_PushButton;
         if (look == Look::PushButton) {
             option.state |= QStyle::State_Raised;
-            if (button.ShowsAsDefault())
-                option.features |= QStyleOptionButton::DefaultButton;
+            if (button.ShowsAsDefault()) option.features |= QStyleOptionButton::DefaultButton;
         } else {
             option.state |= button.Checked() ? QStyle::State_On : QStyle::State_Off;
             element = look == Look::CheckBox ? QStyle::CE_CheckBox : QStyle::CE_RadioButton;

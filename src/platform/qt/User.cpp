@@ -22,7 +22,10 @@ namespace {
 // pointer only from the last time it was over an X11 window (at first, the
 // middle of the screen): what it reports before, the enter event included,
 // is stale, and the real position follows as a move.
-bool OnWayland() { return QGuiApplication::platformName() == QLatin1String("wayland"); }
+bool OnWayland()
+{
+    return QGuiApplication::platformName() == QLatin1String("wayland");
+}
 
 bool PointerStartUnknown()
 {
@@ -74,8 +77,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The window's events, before the toolkit hands them to its widgets.
-        if (!watched->isWindowType())
-            return false;
+        if (!watched->isWindowType()) return false;
         switch (event->type()) {
         case QEvent::Enter:
             if (enterIsReal_)
@@ -93,10 +95,8 @@ protected:
                 Rest(at);
                 return true;
             }
-            if (moved_)
-                return false;
-            if (at == *rest_)
-                return true;
+            if (moved_) return false;
+            if (at == *rest_) return true;
             moved_ = true;
             return false;
         }
@@ -110,8 +110,7 @@ private:
 
     void Rest(QPoint at)
     {
-        if (rest_)
-            return;
+        if (rest_) return;
         rest_ = at;
         Entered();
     }
@@ -119,14 +118,12 @@ private:
     void Entered()
     {
         entered_ = true;
-        if (!blankPending_ || blankScheduled_)
-            return;
+        if (!blankPending_ || blankScheduled_) return;
         blankScheduled_ = true;
         // After the toolkit has sent the entered window its normal cursor.
         QTimer::singleShot(0, this, [this] {
             blankScheduled_ = false;
-            if (!blankPending_)
-                return;
+            if (!blankPending_) return;
             blankPending_ = false;
             QApplication::changeOverrideCursor(Qt::BlankCursor);
         });
@@ -147,19 +144,16 @@ namespace platform::backend {
 
 POINT CursorPos()
 {
-    if (!qApp)
-        return POINT{0, 0};
+    if (!qApp) return POINT{0, 0};
     // From now on the pointer's first events tell where it rests.
-    if (PointerStartUnknown())
-        PointerWatch::Instance();
+    if (PointerStartUnknown()) PointerWatch::Instance();
     const QPoint position = FromDesktop(QCursor::pos());
     return POINT{position.x(), position.y()};
 }
 
 bool SetCursorBlank(bool blank)
 {
-    if (!qApp)
-        return false;
+    if (!qApp) return false;
     // The override cursor applies to every window of the program at once.
     if (PointerStartUnknown())
         PointerWatch::Instance().SetBlank(blank);

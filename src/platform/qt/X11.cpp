@@ -27,8 +27,7 @@ namespace platform {
 
 xcb_connection_t* QtConnection()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }
@@ -46,8 +45,7 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
 bool OnXWayland()
 {
     xcb_connection_t* connection = QtConnection();
-    if (!connection)
-        return false;
+    if (!connection) return false;
     // XWayland names its outputs XWAYLAND0, XWAYLAND1, ...; newer versions
     // also announce an extension of that name.
     const auto screens = QGuiApplication::screens();
@@ -77,12 +75,10 @@ bool SkipsTaskbar(const QWidget& window)
 
 void SkipTaskbar(QWidget& window)
 {
-    if (!window.isVisible())
-        return;
+    if (!window.isVisible()) return;
     window.setProperty(kSkipsTaskbar, true);
     xcb_connection_t* connection = QtConnection();
-    if (!connection)
-        return;
+    if (!connection) return;
     const xcb_window_t id = xcb_window_t(window.winId());
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     // The window manager's protocol: a client message to the root window.
@@ -108,8 +104,7 @@ void UseDetectableAutoRepeat()
     // that a busy connection can get wrong; with this flag the server sends
     // repeats as presses alone, and a release is always real.
     xcb_connection_t* connection = QtConnection();
-    if (!connection)
-        return;
+    if (!connection) return;
     free(xcb_xkb_use_extension_reply(
         connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
         nullptr));
@@ -124,16 +119,14 @@ void UseDetectableAutoRepeat()
 void HoldAFrameInTheSendBuffer()
 {
     xcb_connection_t* connection = QtConnection();
-    if (!connection)
-        return;
+    if (!connection) return;
     // A full screen of 32-bit pixels; the kernel keeps the size within its
     // own limit for every user (net.core.wmem_max), and a smaller buffer
     // only means a wait for the server now and then.
     const int fd = xcb_get_file_descriptor(connection);
     int wanted = 0;
     socklen_t length = sizeof wanted;
-    if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &wanted, &length) != 0)
-        return;
+    if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &wanted, &length) != 0) return;
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QSize screen = primary ? primary->size() : QSize(1024, 768);
     // What the kernel reports is twice what was asked for.
@@ -143,8 +136,7 @@ void HoldAFrameInTheSendBuffer()
 
 void FlushDisplay()
 {
-    if (xcb_connection_t* connection = QtConnection())
-        xcb_flush(connection);
+    if (xcb_connection_t* connection = QtConnection()) xcb_flush(connection);
 }
 
 namespace {
@@ -162,8 +154,7 @@ void EndAtOnceIfTheDisplayHasGone()
     // were made, this runs before they are destroyed; it ends the process
     // there with the toolkit's own status. Nothing is being written then: the
     // settings are written on the GUI thread, which is here, and atomically.
-    if (watchedConnection && xcb_connection_has_error(watchedConnection) != 0)
-        ::_exit(1);
+    if (watchedConnection && xcb_connection_has_error(watchedConnection) != 0) ::_exit(1);
 }
 
 }  // namespace
@@ -171,8 +162,7 @@ void EndAtOnceIfTheDisplayHasGone()
 void EndAtOnceWhenTheDisplayGoes()
 {
     watchedConnection = QtConnection();
-    if (watchedConnection)
-        std::atexit(&EndAtOnceIfTheDisplayHasGone);
+    if (watchedConnection) std::atexit(&EndAtOnceIfTheDisplayHasGone);
 }
 
 }  // namespace platform

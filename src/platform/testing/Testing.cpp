@@ -23,8 +23,7 @@ namespace {
 QWidget& WindowWidget(TForm& form)
 {
     QWidget* widget = WidgetOf(&form);
-    if (!widget)
-        throw Exception("the form has no window");
+    if (!widget) throw Exception("the form has no window");
     return *widget;
 }
 

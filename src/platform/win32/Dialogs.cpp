@@ -115,9 +115,8 @@ public:
         UINT style = MB_OK | MB_TASKMODAL | MB_SETFOREGROUND;
         style |= kind == MessageKind::Error ? MB_ICONERROR : 0;
         if (TopmostForm()) style |= MB_TOPMOST;
-        SystemDialog box(DialogKind::Message, [&text](DialogRequest& request) {
-            request.text = text;
-        });
+        SystemDialog box(DialogKind::Message,
+                         [&text](DialogRequest& request) { request.text = text; });
         box.Run([&] {
             MessageBoxW(DialogOwner(), Wide(text).c_str(), Wide(Application->Title()).c_str(),
                         style);

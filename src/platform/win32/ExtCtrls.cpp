@@ -60,8 +60,8 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeImagePeer(TImage& image)
             cache->changes = image.PictureChanges();
         }
         if (!cache->bitmap) return;
-        const RECT target = image.Stretch() ? ClientRect(image)
-                                            : RECT{0, 0, cache->width, cache->height};
+        const RECT target =
+            image.Stretch() ? ClientRect(image) : RECT{0, 0, cache->width, cache->height};
         DrawBitmap(dc, cache->bitmap, cache->width, cache->height, target);
     };
     return Own(peer);

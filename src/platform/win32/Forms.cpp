@@ -47,13 +47,12 @@ DWORD ExStyleOf(TFormBorderStyle border)
 
 class FormPeer final : public WindowPeer {
 public:
-    explicit FormPeer(TForm& form)
-        : WindowPeer(form, nullptr, StyleOf(bsSizeable)), form_(form)
+    explicit FormPeer(TForm& form) : WindowPeer(form, nullptr, StyleOf(bsSizeable)), form_(form)
     {
         for (HWND* bar : {&horizontal_, &vertical_}) {
             *bar = CreateWindowExW(0, L"SCROLLBAR", L"",
-                                   WS_CHILD | (bar == &horizontal_ ? SBS_HORZ : SBS_VERT), 0, 0,
-                                   0, 0, window_, nullptr, Instance(), nullptr);
+                                   WS_CHILD | (bar == &horizontal_ ? SBS_HORZ : SBS_VERT), 0, 0, 0,
+                                   0, window_, nullptr, Instance(), nullptr);
         }
         paint = [this](HDC dc) {
             RECT client{};
@@ -156,8 +155,10 @@ private:
         default:
             return;
         }
-        if (bar == horizontal_) form_.ScrollTo(at, form_.VertScrollBar().Position);
-        else form_.ScrollTo(form_.HorzScrollBar().Position, at);
+        if (bar == horizontal_)
+            form_.ScrollTo(at, form_.VertScrollBar().Position);
+        else
+            form_.ScrollTo(form_.HorzScrollBar().Position, at);
     }
 
     TForm& form_;
@@ -220,8 +221,8 @@ void SetWindowIcon(TForm& form, const ArgbImage& icon)
     header.bV5AlphaMask = 0xFF000000;
     void* bits = nullptr;
     HDC screen = GetDC(nullptr);
-    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header),
-                                     DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP color = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
+                                     &bits, nullptr, 0);
     ReleaseDC(nullptr, screen);
     if (!color) return;
     std::copy(icon.pixels.begin(), icon.pixels.end(), static_cast<uint32_t*>(bits));

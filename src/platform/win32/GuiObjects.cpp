@@ -82,8 +82,8 @@ HBITMAP WINAPI CompatibleBitmap(HDC dc, int width, int height)
     return Made(gdiMade, __real___imp_CreateCompatibleBitmap(dc, width, height));
 }
 
-HBITMAP WINAPI DibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
-                          HANDLE section, DWORD offset)
+HBITMAP WINAPI DibSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                          DWORD offset)
 {
     return Made(gdiMade, __real___imp_CreateDIBSection(dc, info, usage, bits, section, offset));
 }
@@ -126,9 +126,8 @@ BOOL WINAPI FinishPaint(HWND window, const PAINTSTRUCT* paint)
 HWND WINAPI Window(DWORD exStyle, LPCWSTR className, LPCWSTR name, DWORD style, int x, int y,
                    int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param)
 {
-    return Made(userMade, __real___imp_CreateWindowExW(exStyle, className, name, style, x, y,
-                                                       width, height, parent, menu, instance,
-                                                       param));
+    return Made(userMade, __real___imp_CreateWindowExW(exStyle, className, name, style, x, y, width,
+                                                       height, parent, menu, instance, param));
 }
 
 BOOL WINAPI DestroyUserWindow(HWND window)

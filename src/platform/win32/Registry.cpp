@@ -54,11 +54,9 @@ bool Open(const KeyPath& key, bool create, REGSAM access, Key& opened)
 {
     const std::wstring path = SubkeyOf(key);
     if (create)
-        return RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr,
-                               REG_OPTION_NON_VOLATILE, access, nullptr, opened.Out(),
-                               nullptr) == ERROR_SUCCESS;
-    return RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, access, opened.Out()) ==
-           ERROR_SUCCESS;
+        return RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                               access, nullptr, opened.Out(), nullptr) == ERROR_SUCCESS;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, access, opened.Out()) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -86,8 +84,8 @@ std::optional<Value> QueryValue(const KeyPath& key, std::string_view name)
             ERROR_SUCCESS)
             return std::nullopt;
         std::vector<uint8_t> data(size);
-        const LONG read = RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &type,
-                                           data.data(), &size);
+        const LONG read =
+            RegQueryValueExW(opened.get(), valueName.c_str(), nullptr, &type, data.data(), &size);
         if (read == ERROR_MORE_DATA) continue;
         if (read != ERROR_SUCCESS) return std::nullopt;
         data.resize(size);

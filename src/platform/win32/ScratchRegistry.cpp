@@ -60,9 +60,8 @@ ScratchRegistry::~ScratchRegistry()
     SetRegistryRoot({});
     // A key that refuses writes is open to all again first, so that it can go.
     HKEY refused = nullptr;
-    if (!refused_.empty() &&
-        RegOpenKeyExA(HKEY_CURRENT_USER, (root_ + refused_).c_str(), 0, WRITE_DAC, &refused) ==
-            ERROR_SUCCESS) {
+    if (!refused_.empty() && RegOpenKeyExA(HKEY_CURRENT_USER, (root_ + refused_).c_str(), 0,
+                                           WRITE_DAC, &refused) == ERROR_SUCCESS) {
         SetSecurityInfo(refused, SE_REGISTRY_KEY, DACL_SECURITY_INFORMATION, nullptr, nullptr,
                         nullptr, nullptr);
         RegCloseKey(refused);

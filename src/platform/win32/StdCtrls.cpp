@@ -22,9 +22,10 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeLabelPeer(TLabel& label)
         if (label.PaintsNothing()) return;
         if (!label.Transparent()) Fill(dc, ClientRect(label), ColorRefOf(label.Color()));
         const COLORREF color = ColorRefOf(label.Font()->Color());
-        LayOutLabelText(*label.Font(), label.Caption(), [&](const String& run, int x, int baseline) {
-            DrawText(dc, *label.Font(), color, x, baseline, run, TA_LEFT | TA_BASELINE);
-        });
+        LayOutLabelText(
+            *label.Font(), label.Caption(), [&](const String& run, int x, int baseline) {
+                DrawText(dc, *label.Font(), color, x, baseline, run, TA_LEFT | TA_BASELINE);
+            });
     };
     return Own(peer);
 }
@@ -55,10 +56,10 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeRadioGroupPeer(TRadioGroup&
             if (!group.Enabled()) state |= DFCS_INACTIVE;
             DrawFrameControl(dc, &mark, DFC_BUTTON, state);
             const SIZE text = TextSize(dc, *group.Font(), group.Items()[i]);
-            DrawText(dc, *group.Font(),
-                     group.Enabled() ? ColorRefOf(group.Font()->Color())
-                                     : GetSysColor(COLOR_GRAYTEXT),
-                     8 + box + 4, top + (height - text.cy) / 2, group.Items()[i], TA_LEFT | TA_TOP);
+            DrawText(
+                dc, *group.Font(),
+                group.Enabled() ? ColorRefOf(group.Font()->Color()) : GetSysColor(COLOR_GRAYTEXT),
+                8 + box + 4, top + (height - text.cy) / 2, group.Items()[i], TA_LEFT | TA_TOP);
         }
     };
     return Own(peer);

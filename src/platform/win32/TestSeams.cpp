@@ -45,11 +45,11 @@ BOOL WINAPI PlayClip(LPCSTR name, HMODULE module, DWORD flags)
     if (!output || !name || (flags & SND_RESOURCE) != SND_RESOURCE)
         return __real___imp_PlaySoundA(name, module, flags);
     std::string upper(name);
-    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
     const auto bytes = platform::ResourceBytes("WAVE", upper);
     // A name the program does not carry plays the system's default sound.
-    if (!bytes)
-        return (flags & SND_NODEFAULT) == 0 && output->Play(platform::DefaultSound(name));
+    if (!bytes) return (flags & SND_NODEFAULT) == 0 && output->Play(platform::DefaultSound(name));
     const platform::ParsedWave parsed = platform::ParseWave(*bytes, name);
     return parsed.ok() && output->Play(parsed.clip) ? TRUE : FALSE;
 }

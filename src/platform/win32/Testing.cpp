@@ -75,8 +75,10 @@ void PostKey(TForm& form, UINT message, WORD key, bool autoRepeat, bool extended
     HWND target = focus && (focus == window || IsChild(window, focus)) ? focus : window;
     LPARAM flags = 1;
     if (extended) flags |= LPARAM(1) << 24;
-    if (message == WM_KEYUP) flags |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
-    else if (autoRepeat) flags |= LPARAM(1) << 30;
+    if (message == WM_KEYUP)
+        flags |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    else if (autoRepeat)
+        flags |= LPARAM(1) << 30;
     PostMessageW(target, message, key, flags);
     win32::DispatchPending();
 }
@@ -252,8 +254,8 @@ bool CursorHidden()
 bool ModalShowing()
 {
     for (TForm* form : Screen->Forms())
-        if (HWND window = WindowOf(form); window && IsWindowVisible(window) &&
-                                          !IsWindowEnabled(window))
+        if (HWND window = WindowOf(form);
+            window && IsWindowVisible(window) && !IsWindowEnabled(window))
             return true;
     return false;
 }
@@ -304,8 +306,10 @@ void ResetApplication()
     ShowWindow(win32::ApplicationWindow(), SW_SHOWNA);
     // The system's display count of the cursor back to 0: shown.
     int count = ShowCursor(TRUE);
-    while (count < 0) count = ShowCursor(TRUE);
-    while (count > 0) count = ShowCursor(FALSE);
+    while (count < 0)
+        count = ShowCursor(TRUE);
+    while (count > 0)
+        count = ShowCursor(FALSE);
     heldButtons = 0;
 }
 

@@ -122,9 +122,9 @@ void StartWindows()
     RegisterClassExW(&application);
     // Shown, so that hiding it tells the program to stay out of the taskbar;
     // sizeless, far off screen and a tool window, so that nothing of it shows.
-    applicationWindow = CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass,
-                                        Wide(Application->Title()).c_str(), WS_POPUP, -32000,
-                                        -32000, 0, 0, nullptr, nullptr, instance, nullptr);
+    applicationWindow =
+        CreateWindowExW(WS_EX_TOOLWINDOW, kApplicationClass, Wide(Application->Title()).c_str(),
+                        WS_POPUP, -32000, -32000, 0, 0, nullptr, nullptr, instance, nullptr);
     ShowWindow(applicationWindow, SW_SHOWNA);
 }
 
@@ -135,8 +135,8 @@ void StartSystemControls()
     started = true;
     // In the look of the running system: the program's manifest asks for
     // version 6 of the common controls.
-    static const auto initCommonControls = SystemFunction<decltype(InitCommonControlsEx)>(
-        L"comctl32.dll", "InitCommonControlsEx");
+    static const auto initCommonControls =
+        SystemFunction<decltype(InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx");
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     if (initCommonControls) initCommonControls(&controls);
 }
@@ -288,8 +288,7 @@ WindowPeer::~WindowPeer()
     // The graphic controls it paints go with their own peers.
     if (window_) {
         RemovePropW(window_, kPeerProperty);
-        if (systemProcedure_)
-            SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(systemProcedure_));
+        if (systemProcedure_) SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(systemProcedure_));
         DestroyWindow(window_);
     }
 }
@@ -373,8 +372,7 @@ void WindowPeer::Mouse(UINT message, WPARAM, LPARAM lParam)
     TControl* target = pressed_ ? pressed_ : ControlAt(point, local);
     if (pressed_) {
         const RECT bounds = PeerOf(pressed_)->Bounds();
-        local = pressed_ == &control_ ? point
-                                      : POINT{point.x - bounds.left, point.y - bounds.top};
+        local = pressed_ == &control_ ? point : POINT{point.x - bounds.left, point.y - bounds.top};
     }
     TMouseButton button = TMouseButton::mbLeft;
     switch (message) {

@@ -34,7 +34,10 @@ namespace {
 
 volatile sig_atomic_t stopRequested = 0;
 
-void RequestStop(int) { stopRequested = 1; }
+void RequestStop(int)
+{
+    stopRequested = 1;
+}
 
 long long NowMs()
 {
@@ -101,8 +104,9 @@ bool ReapEnded(pid_t program, int& programStatus)
         if (pid < 0) return errno == EINTR;
         if (pid == 0) return true;
         if (pid == program) {
-            programStatus =
-                WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : 255;
+            programStatus = WIFEXITED(raw)     ? WEXITSTATUS(raw)
+                            : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw)
+                                               : 255;
         }
     }
 }

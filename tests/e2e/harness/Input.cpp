@@ -48,11 +48,29 @@ bool Input::MoveMouseBy(int dx, int dy)
     return Run({"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)});
 }
 
-bool Input::Click(int button) { return Run({"click", std::to_string(button)}); }
-bool Input::ButtonDown(int button) { return Run({"mousedown", std::to_string(button)}); }
-bool Input::ButtonUp(int button) { return Run({"mouseup", std::to_string(button)}); }
-bool Input::Key(const std::string& keys) { return Run({"key", keys}); }
-bool Input::KeyDown(const std::string& keys) { return Run({"keydown", keys}); }
-bool Input::KeyUp(const std::string& keys) { return Run({"keyup", keys}); }
+bool Input::Click(int button)
+{
+    return Run({"click", std::to_string(button)});
+}
+bool Input::ButtonDown(int button)
+{
+    return Run({"mousedown", std::to_string(button)});
+}
+bool Input::ButtonUp(int button)
+{
+    return Run({"mouseup", std::to_string(button)});
+}
+bool Input::Key(const std::string& keys)
+{
+    return Run({"key", keys});
+}
+bool Input::KeyDown(const std::string& keys)
+{
+    return Run({"keydown", keys});
+}
+bool Input::KeyUp(const std::string& keys)
+{
+    return Run({"keyup", keys});
+}
 
 }  // namespace e2e

@@ -17,8 +17,14 @@ ModuleRun::TimePoint FromMs(long long ms)
 
 }  // namespace
 
-std::filesystem::path ModuleRecorderProgram() { return NOCTA_E2E_MODULE_RECORDER; }
-std::filesystem::path HostSessionProgram() { return NOCTA_E2E_HOST_SESSION; }
+std::filesystem::path ModuleRecorderProgram()
+{
+    return NOCTA_E2E_MODULE_RECORDER;
+}
+std::filesystem::path HostSessionProgram()
+{
+    return NOCTA_E2E_HOST_SESSION;
+}
 
 unsigned long ModuleRun::WindowId() const
 {

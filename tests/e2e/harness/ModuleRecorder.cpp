@@ -120,11 +120,11 @@ int main(int argc, char* argv[])
         ::kill(pid, signalNumbers[index]);
 
     int raw = 0;
-    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {}
     const long long ended = NowMs();
-    const int status =
-        WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : 255;
+    const int status = WIFEXITED(raw)     ? WEXITSTATUS(raw)
+                       : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw)
+                                          : 255;
     for (int index = 0; index < signalCount && index < kMaxSignals; ++index) {
         Append(log, "signal " + std::to_string(signalTimes[index]) + " " + std::to_string(pid) +
                         " " + std::to_string(signalNumbers[index]));

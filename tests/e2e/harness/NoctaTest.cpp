@@ -37,7 +37,10 @@ std::filesystem::path NoctaTest::WinePrefix()
 #endif
 }
 
-std::filesystem::path NoctaTest::ArtifactsFolder() { return NOCTA_E2E_ARTIFACTS; }
+std::filesystem::path NoctaTest::ArtifactsFolder()
+{
+    return NOCTA_E2E_ARTIFACTS;
+}
 std::filesystem::path NoctaTest::AlsaFileSink()
 {
     return NOCTA_E2E_ALSA_CONFIGS "/asound-file.conf";
@@ -68,7 +71,10 @@ std::vector<std::filesystem::path> NoctaTest::SoundCaptures() const
     return clips;
 }
 
-NoctaTest::NoctaTest() { ::prctl(PR_SET_CHILD_SUBREAPER, 1); }
+NoctaTest::NoctaTest()
+{
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
 
 NoctaTest::~NoctaTest()
 {
@@ -200,8 +206,7 @@ void NoctaTest::WriteWineSettings(const std::string& regedit4)
         text += "\r\n" + regedit4.substr(body);
     const auto file = profile_.Root() / "settings.reg";
     SettingsFile(file).Write(text);
-    EXPECT_EQ(RunWineTool(NOCTA_E2E_WINE_RUN, {"regedit", "/S", "Z:" + file.string()}, 60000ms),
-              0)
+    EXPECT_EQ(RunWineTool(NOCTA_E2E_WINE_RUN, {"regedit", "/S", "Z:" + file.string()}, 60000ms), 0)
         << "regedit could not import " << file;
 }
 

@@ -163,8 +163,7 @@ bool Process::Reap(bool block)
     if (info.si_pid == 0) return false;
     ::kill(-pid_, SIGKILL);  // children it left behind go with it
     int raw = 0;
-    while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {}
     if (WIFEXITED(raw)) {
         status_ = WEXITSTATUS(raw);
     } else if (WIFSIGNALED(raw)) {
@@ -175,7 +174,10 @@ bool Process::Reap(bool block)
     return true;
 }
 
-bool Process::Running() { return !Reap(false); }
+bool Process::Running()
+{
+    return !Reap(false);
+}
 
 std::optional<int> Process::ExitStatus()
 {
@@ -212,8 +214,14 @@ int Process::Stop(milliseconds grace)
     return *status_;
 }
 
-std::string Process::Stdout() const { return ReadFileBytes(stdoutPath_); }
-std::string Process::Stderr() const { return ReadFileBytes(stderrPath_); }
+std::string Process::Stdout() const
+{
+    return ReadFileBytes(stdoutPath_);
+}
+std::string Process::Stderr() const
+{
+    return ReadFileBytes(stderrPath_);
+}
 
 pid_t ParentOf(pid_t pid)
 {

@@ -20,7 +20,10 @@ std::string Rgb::ToString() const
     return text;
 }
 
-std::ostream& operator<<(std::ostream& out, Rgb colour) { return out << colour.ToString(); }
+std::ostream& operator<<(std::ostream& out, Rgb colour)
+{
+    return out << colour.ToString();
+}
 std::ostream& operator<<(std::ostream& out, Point point)
 {
     return out << "(" << point.x << ", " << point.y << ")";
@@ -152,7 +155,10 @@ bool Screenshot::SavePng(const std::filesystem::path& file) const
 #else
 const bool Screenshot::kCanSavePng = false;
 
-bool Screenshot::SavePng(const std::filesystem::path&) const { return false; }
+bool Screenshot::SavePng(const std::filesystem::path&) const
+{
+    return false;
+}
 #endif
 
 std::filesystem::path Screenshot::Save(const std::filesystem::path& stem) const

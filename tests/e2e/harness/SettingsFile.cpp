@@ -58,8 +58,7 @@ std::string Quote(std::string_view text)
 
 }  // namespace
 
-SettingsFile SettingsFile::InWineRegistry(std::filesystem::path userReg,
-                                          std::string_view wineKey)
+SettingsFile SettingsFile::InWineRegistry(std::filesystem::path userReg, std::string_view wineKey)
 {
     SettingsFile file(std::move(userReg));
     file.wine_ = true;
@@ -67,9 +66,15 @@ SettingsFile SettingsFile::InWineRegistry(std::filesystem::path userReg,
     return file;
 }
 
-bool SettingsFile::Exists() const { return std::filesystem::exists(file_); }
+bool SettingsFile::Exists() const
+{
+    return std::filesystem::exists(file_);
+}
 
-std::string SettingsFile::Bytes() const { return ReadFileBytes(file_); }
+std::string SettingsFile::Bytes() const
+{
+    return ReadFileBytes(file_);
+}
 
 std::optional<std::string> SettingsFile::RawValue(std::string_view name) const
 {

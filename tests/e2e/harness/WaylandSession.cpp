@@ -68,7 +68,10 @@ uint32_t BigEndian32(const unsigned char* bytes)
 }
 
 // Still in the process table: running, or ended and not yet reaped.
-bool Alive(pid_t pid) { return pid > 0 && ParentOf(pid) >= 0; }
+bool Alive(pid_t pid)
+{
+    return pid > 0 && ParentOf(pid) >= 0;
+}
 
 // The children of this process that run as `user`: what the compositor
 // started and left to the test, its subreaper.
@@ -163,8 +166,7 @@ WaylandSession::~WaylandSession()
     }
 }
 
-Command WaylandSession::AsCompositorUser(const std::string& program,
-                                         std::vector<std::string> args)
+Command WaylandSession::AsCompositorUser(const std::string& program, std::vector<std::string> args)
 {
     Command command;
     command.program = "setpriv";
@@ -206,9 +208,9 @@ bool WaylandSession::StartCompositor()
             // Kept up from the start; the X clients of the test run as root,
             // which the X server lets in only when its own user says so.
             out << "xwayland force\n";
-            out << "exec sh -c 'xhost +si:localuser:root && echo \"$DISPLAY\" > " << displayFile.string()
-                << ".part && mv " << displayFile.string() << ".part " << displayFile.string()
-                << "'\n";
+            out << "exec sh -c 'xhost +si:localuser:root && echo \"$DISPLAY\" > "
+                << displayFile.string() << ".part && mv " << displayFile.string() << ".part "
+                << displayFile.string() << "'\n";
         } else {
             out << "xwayland disable\n";
         }
@@ -250,8 +252,8 @@ bool WaylandSession::StartCompositor()
             options_.startTimeout, "sway's headless output"))
         return false;
     if (options_.xwayland) {
-        if (!WaitUntil([&] { return std::filesystem::exists(displayFile); },
-                       options_.startTimeout, "XWayland and its access for root"))
+        if (!WaitUntil([&] { return std::filesystem::exists(displayFile); }, options_.startTimeout,
+                       "XWayland and its access for root"))
             return false;
         std::ifstream in(displayFile);
         std::getline(in, xDisplay_);
@@ -293,8 +295,8 @@ bool WaylandSession::StartVnc()
     std::array<char, 12> version{};
     unsigned char count = 0;
     if (!ReadAll(rfb_, version.data(), version.size()) ||
-        std::string(version.data(), 4) != "RFB " ||
-        !WriteAll(rfb_, "RFB 003.008\n", 12) || !ReadAll(rfb_, &count, 1) || count == 0) {
+        std::string(version.data(), 4) != "RFB " || !WriteAll(rfb_, "RFB 003.008\n", 12) ||
+        !ReadAll(rfb_, &count, 1) || count == 0) {
         ADD_FAILURE() << "wayvnc's greeting was not RFB";
         return false;
     }
@@ -390,10 +392,12 @@ bool WaylandSession::SendPointer()
 {
     if (rfb_ < 0) return false;
     // PointerEvent: type 5, the button mask, x and y, big-endian.
-    const std::array<unsigned char, 6> message{
-        5, static_cast<unsigned char>(buttons_), static_cast<unsigned char>(pointerX_ >> 8),
-        static_cast<unsigned char>(pointerX_), static_cast<unsigned char>(pointerY_ >> 8),
-        static_cast<unsigned char>(pointerY_)};
+    const std::array<unsigned char, 6> message{5,
+                                               static_cast<unsigned char>(buttons_),
+                                               static_cast<unsigned char>(pointerX_ >> 8),
+                                               static_cast<unsigned char>(pointerX_),
+                                               static_cast<unsigned char>(pointerY_ >> 8),
+                                               static_cast<unsigned char>(pointerY_)};
     return WriteAll(rfb_, message.data(), message.size());
 }
 
@@ -430,16 +434,29 @@ bool WaylandSession::SendKey(const std::string& key, bool down)
     if (rfb_ < 0 || keysym == NoSymbol) return false;
     // KeyEvent: type 4, down or up, two bytes of padding, the X keysym, big-endian.
     const auto symbol = static_cast<uint32_t>(keysym);
-    const std::array<unsigned char, 8> message{
-        4, static_cast<unsigned char>(down ? 1 : 0), 0, 0,
-        static_cast<unsigned char>(symbol >> 24), static_cast<unsigned char>(symbol >> 16),
-        static_cast<unsigned char>(symbol >> 8), static_cast<unsigned char>(symbol)};
+    const std::array<unsigned char, 8> message{4,
+                                               static_cast<unsigned char>(down ? 1 : 0),
+                                               0,
+                                               0,
+                                               static_cast<unsigned char>(symbol >> 24),
+                                               static_cast<unsigned char>(symbol >> 16),
+                                               static_cast<unsigned char>(symbol >> 8),
+                                               static_cast<unsigned char>(symbol)};
     return WriteAll(rfb_, message.data(), message.size());
 }
 
-bool WaylandSession::KeyDown(const std::string& key) { return SendKey(key, true); }
-bool WaylandSession::KeyUp(const std::string& key) { return SendKey(key, false); }
-bool WaylandSession::Key(const std::string& key) { return KeyDown(key) && KeyUp(key); }
+bool WaylandSession::KeyDown(const std::string& key)
+{
+    return SendKey(key, true);
+}
+bool WaylandSession::KeyUp(const std::string& key)
+{
+    return SendKey(key, false);
+}
+bool WaylandSession::Key(const std::string& key)
+{
+    return KeyDown(key) && KeyUp(key);
+}
 
 Screenshot WaylandSession::TakeScreenshot()
 {

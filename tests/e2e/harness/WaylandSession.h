@@ -33,10 +33,10 @@ struct WaylandOptions {
 struct WaylandWindow {
     long id = 0;
     pid_t pid = -1;
-    std::string name;    // the title
-    std::string shell;   // "xdg_shell" or "xwayland"
+    std::string name;   // the title
+    std::string shell;  // "xdg_shell" or "xwayland"
     bool fullscreen = false;
-    Rect rect;           // where it is on the output
+    Rect rect;  // where it is on the output
 };
 
 class WaylandSession {

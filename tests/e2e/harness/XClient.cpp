@@ -20,14 +20,23 @@ namespace {
 
 // Windows come and go while the tree is walked; a request about one that has
 // just gone must not end the test process, which is Xlib's default.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
-int IgnoreLostServer(Display*) { return 0; }
+int IgnoreLostServer(Display*)
+{
+    return 0;
+}
 
 // Xlib's default answer to a lost server is exit(); a test that stops its
 // server while still connected gets a dead connection instead, which every
 // later call sees, and fails through Connected().
-void MarkLost(Display*, void* lost) { *static_cast<bool*>(lost) = true; }
+void MarkLost(Display*, void* lost)
+{
+    *static_cast<bool*>(lost) = true;
+}
 
 void InstallHandlers()
 {
@@ -90,7 +99,10 @@ std::string LegacyName(Display* display, Window window)
     return text;
 }
 
-int MaskShift(unsigned long mask) { return mask ? std::countr_zero(mask) : 0; }
+int MaskShift(unsigned long mask)
+{
+    return mask ? std::countr_zero(mask) : 0;
+}
 
 uint8_t Channel(unsigned long pixel, unsigned long mask)
 {
@@ -170,7 +182,10 @@ int XClient::ScreenHeight() const
 {
     return Connected() ? DisplayHeight(display_, DefaultScreen(display_)) : 0;
 }
-WindowId XClient::Root() const { return Connected() ? DefaultRootWindow(display_) : 0; }
+WindowId XClient::Root() const
+{
+    return Connected() ? DefaultRootWindow(display_) : 0;
+}
 
 void XClient::Sync()
 {
@@ -337,7 +352,10 @@ WindowId XClient::FocusWindow()
     return focus == PointerRoot ? 0 : focus;
 }
 
-Screenshot XClient::Capture() { return Capture({0, 0, ScreenWidth(), ScreenHeight()}); }
+Screenshot XClient::Capture()
+{
+    return Capture({0, 0, ScreenWidth(), ScreenHeight()});
+}
 
 Screenshot XClient::Capture(Rect area)
 {

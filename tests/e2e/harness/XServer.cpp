@@ -48,12 +48,14 @@ XServer::XServer(ServerOptions options) : options_(std::move(options))
     } else {
         logFolder_ = options_.logFolder;
     }
-    started_ = StartServer() && SetMonitors() &&
-               (!options_.windowManager || StartWindowManager());
+    started_ = StartServer() && SetMonitors() && (!options_.windowManager || StartWindowManager());
     if (!started_) Stop();
 }
 
-XServer::~XServer() { Stop(); }
+XServer::~XServer()
+{
+    Stop();
+}
 
 bool XServer::StartServer()
 {

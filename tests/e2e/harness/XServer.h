@@ -34,7 +34,7 @@ struct ServerOptions {
     }
     int width;
     int height;
-    bool windowManager;                               // start openbox once the server runs
+    bool windowManager;  // start openbox once the server runs
     // Empty: the whole screen is one monitor.
     std::vector<Monitor> monitors;
     milliseconds startTimeout = milliseconds(15000);  // for the server and for the manager each
