@@ -237,6 +237,11 @@ TEST_F(DialogTest, TheColourDialogLeavesNoFileButTheSettings)
     const auto blackPixels = [&] {
         return X().Capture().CountPixels(colourDialog->bounds, kBlack);
     };
+    // Counted once the dialog is drawn: before that its place shows the black
+    // root window.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return X().Capture().MostCommonColour(colourDialog->bounds).first != kBlack; },
+        5000ms, "the colour dialog to be drawn"));
     const int blackBefore = blackPixels();
     ASSERT_TRUE(UserInput().Key("alt+a")) << "Add to Custom Colors";
     ASSERT_TRUE(WaitUntil([&] { return blackPixels() >= blackBefore + 100; }, 5000ms,
