@@ -106,7 +106,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho")
+# libasound is loaded when the first clip plays through ALSA, so the library check does not see
+# it; it is the way to the speakers where no sound server answers, so it is named here, with the
+# version its shlibs file gives for the calls made.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, fonts-ipafont-mincho, libasound2 (>= 1.0.16)")
 # Qt's Wayland platform: without it Qt runs the program through XWayland on a
 # Wayland desktop, or not at all where the desktop has no XWayland. libpulse is
 # loaded when the first clip plays, so the library check does not see it:

@@ -71,13 +71,6 @@ struct Library {
     decltype(&::pa_operation_unref) operation_unref;
 };
 
-template <typename Function>
-bool Find(void* handle, const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(handle, name));
-    return function != nullptr;
-}
-
 // The library, or null when this system has none.
 std::unique_ptr<const Library> LoadPulse()
 {
@@ -85,27 +78,27 @@ std::unique_ptr<const Library> LoadPulse()
     if (handle == nullptr) return nullptr;
     auto calls = std::make_unique<Library>();
     Library& l = *calls;
-    const bool found =
-        Find(handle, "pa_mainloop_new", l.mainloop_new) &&
-        Find(handle, "pa_mainloop_free", l.mainloop_free) &&
-        Find(handle, "pa_mainloop_get_api", l.mainloop_get_api) &&
-        Find(handle, "pa_mainloop_set_poll_func", l.mainloop_set_poll_func) &&
-        Find(handle, "pa_mainloop_iterate", l.mainloop_iterate) &&
-        Find(handle, "pa_context_new", l.context_new) &&
-        Find(handle, "pa_context_connect", l.context_connect) &&
-        Find(handle, "pa_context_get_state", l.context_get_state) &&
-        Find(handle, "pa_context_disconnect", l.context_disconnect) &&
-        Find(handle, "pa_context_unref", l.context_unref) &&
-        Find(handle, "pa_context_play_sample_with_proplist", l.context_play_sample_with_proplist) &&
-        Find(handle, "pa_context_remove_sample", l.context_remove_sample) &&
-        Find(handle, "pa_context_kill_sink_input", l.context_kill_sink_input) &&
-        Find(handle, "pa_stream_new", l.stream_new) &&
-        Find(handle, "pa_stream_connect_upload", l.stream_connect_upload) &&
-        Find(handle, "pa_stream_get_state", l.stream_get_state) &&
-        Find(handle, "pa_stream_write", l.stream_write) &&
-        Find(handle, "pa_stream_finish_upload", l.stream_finish_upload) &&
-        Find(handle, "pa_stream_unref", l.stream_unref) &&
-        Find(handle, "pa_operation_unref", l.operation_unref);
+    const bool found = FindCall(handle, "pa_mainloop_new", l.mainloop_new) &&
+                       FindCall(handle, "pa_mainloop_free", l.mainloop_free) &&
+                       FindCall(handle, "pa_mainloop_get_api", l.mainloop_get_api) &&
+                       FindCall(handle, "pa_mainloop_set_poll_func", l.mainloop_set_poll_func) &&
+                       FindCall(handle, "pa_mainloop_iterate", l.mainloop_iterate) &&
+                       FindCall(handle, "pa_context_new", l.context_new) &&
+                       FindCall(handle, "pa_context_connect", l.context_connect) &&
+                       FindCall(handle, "pa_context_get_state", l.context_get_state) &&
+                       FindCall(handle, "pa_context_disconnect", l.context_disconnect) &&
+                       FindCall(handle, "pa_context_unref", l.context_unref) &&
+                       FindCall(handle, "pa_context_play_sample_with_proplist",
+                                l.context_play_sample_with_proplist) &&
+                       FindCall(handle, "pa_context_remove_sample", l.context_remove_sample) &&
+                       FindCall(handle, "pa_context_kill_sink_input", l.context_kill_sink_input) &&
+                       FindCall(handle, "pa_stream_new", l.stream_new) &&
+                       FindCall(handle, "pa_stream_connect_upload", l.stream_connect_upload) &&
+                       FindCall(handle, "pa_stream_get_state", l.stream_get_state) &&
+                       FindCall(handle, "pa_stream_write", l.stream_write) &&
+                       FindCall(handle, "pa_stream_finish_upload", l.stream_finish_upload) &&
+                       FindCall(handle, "pa_stream_unref", l.stream_unref) &&
+                       FindCall(handle, "pa_operation_unref", l.operation_unref);
     if (!found) {
         dlclose(handle);
         return nullptr;

@@ -2,6 +2,8 @@
 // spoken to directly, and ALSA's "default" PCM for everything else.
 #pragma once
 
+#include <dlfcn.h>
+
 #include <chrono>
 
 #include "backend/SeamsAccess.h"
@@ -30,5 +32,14 @@ bool AlsaDefaultIsTheSoundServer();
 // real time still costs the caller the clip's length, so that the saver's
 // timing is the same on every machine.
 void WaitOutTheClip(const WaveClip& clip, std::chrono::steady_clock::time_point firstWrite);
+
+// Looks `name` up in a library that dlopen returned, as the type of `call`:
+// the outputs load their libraries when the first clip plays.
+template <typename Call>
+bool FindCall(void* library, const char* name, Call& call)
+{
+    call = reinterpret_cast<Call>(dlsym(library, name));
+    return call != nullptr;
+}
 
 }  // namespace platform
