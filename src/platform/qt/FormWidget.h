@@ -25,6 +25,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A form draws no focus of its own, so the focus coming to its window or
+    // leaving it repaints nothing (Qt would paint the whole window again, and
+    // send a screen's worth of pixels to the X server).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
