@@ -37,14 +37,17 @@ void Start()
 void RunLoop()
 {
     Start();
+    // Whether the last wait's messages were all handled: the queue is then
+    // empty, and the loop waits again without asking it.
+    bool handled = false;
     for (;;) {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (!handled && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return;
             Dispatch(message);
         }
         // A request to end wakes the loop as a message does.
-        WaitAndDispatch();
+        handled = WaitAndDispatch();
     }
 }
 
@@ -56,17 +59,19 @@ void QuitLoop()
 void Pump()
 {
     Start();
-    DispatchPending();
-    // What the messages changed is painted now, not at the next wait.
-    for (TForm* form : Screen->Forms())
-        if (HWND window = WindowOf(form))
-            RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // What the messages changed is painted now, not at the next wait: by the
+    // messages' own WM_PAINT, unless a quit stopped them first.
+    if (!DispatchPending())
+        for (TForm* form : Screen->Forms())
+            if (HWND window = WindowOf(form))
+                RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     GdiFlush();
 }
 
 TPoint PrimaryScreenSize()
 {
-    return TPoint{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const SIZE size = PrimaryScreen();
+    return TPoint{size.cx, size.cy};
 }
 
 TPoint HostWindowSize(uintptr_t window)

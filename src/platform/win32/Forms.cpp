@@ -68,7 +68,13 @@ public:
         RECT client{};
         GetClientRect(window_, &client);
         const int extent = backend::ScrollBarExtent();
-        const auto place = [&](HWND bar, bool shown, int range, int view, int at, RECT rect) {
+        const auto place = [&](HWND bar, bool& barShown, bool shown, int range, int view, int at,
+                               RECT rect) {
+            // A bar that stays hidden is left as it is, since every move of a
+            // control lays the bars out again: it takes its range and its
+            // place when it is shown.
+            if (!shown && !barShown) return;
+            barShown = shown;
             SCROLLINFO info{};
             info.cbSize = sizeof info;
             info.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
@@ -80,10 +86,10 @@ public:
                          rect.bottom - rect.top, SWP_NOACTIVATE);
             ShowWindow(bar, shown ? SW_SHOWNA : SW_HIDE);
         };
-        place(horizontal_, layout.horizontal, layout.rangeX, layout.viewWidth, position.X,
-              RECT{0, client.bottom - extent, layout.viewWidth, client.bottom});
-        place(vertical_, layout.vertical, layout.rangeY, layout.viewHeight, position.Y,
-              RECT{client.right - extent, 0, client.right, layout.viewHeight});
+        place(horizontal_, horizontalShown_, layout.horizontal, layout.rangeX, layout.viewWidth,
+              position.X, RECT{0, client.bottom - extent, layout.viewWidth, client.bottom});
+        place(vertical_, verticalShown_, layout.vertical, layout.rangeY, layout.viewHeight,
+              position.Y, RECT{client.right - extent, 0, client.right, layout.viewHeight});
     }
 
     bool Handle(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override
@@ -164,6 +170,8 @@ private:
     TForm& form_;
     HWND horizontal_ = nullptr;
     HWND vertical_ = nullptr;
+    bool horizontalShown_ = false;
+    bool verticalShown_ = false;
 };
 
 FormPeer* FormPeerOf(const TForm& form)
@@ -297,8 +305,8 @@ void ShowFormWindow(TForm& form, WindowShow how)
     SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle);
     switch (how) {
     case WindowShow::FullScreen:
-        SetWindowPos(window, nullptr, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                     GetSystemMetrics(SM_CYSCREEN), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, 0, 0, PrimaryScreen().cx, PrimaryScreen().cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         ShowWindow(window, SW_SHOW);
         break;
     case WindowShow::Maximized:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 #include "FormRules.h"
@@ -20,12 +21,19 @@ namespace {
 constexpr wchar_t kControlClass[] = L"NoctaControl";
 constexpr wchar_t kParkingClass[] = L"NoctaParking";
 constexpr wchar_t kApplicationClass[] = L"NoctaApplication";
-// Every window of a control carries its peer under this name.
+// Every window of a control carries its peer under this name. A window of the
+// platform's class also keeps it in its extra bytes, which its window
+// procedure reads at every message: a property is asked of the window
+// manager's server, the extra bytes are the process's own.
 constexpr wchar_t kPeerProperty[] = L"NoctaPeer";
+constexpr int kPeerOffset = 0;
 
 HINSTANCE instance = nullptr;
 HWND applicationWindow = nullptr;
 HWND parkingWindow = nullptr;
+// The primary screen's size as last asked, while the application's window is
+// there to hear of a change (WM_DISPLAYCHANGE).
+std::optional<SIZE> screenSize;
 
 // Works out the sizes the controls of `control`'s form put off, before the
 // window paints them or finds the control under the pointer.
@@ -51,6 +59,9 @@ void EndOnRequest()
 LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_DISPLAYCHANGE:
+        screenSize.reset();
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_SHOWWINDOW:
         // ShowWindow(Application->Handle, SW_HIDE) keeps the program out of
         // the taskbar.
@@ -78,9 +89,13 @@ LRESULT CALLBACK ControlProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
         SetPropW(window, kPeerProperty, create->lpCreateParams);
+        SetWindowLongPtrW(window, kPeerOffset, LONG_PTR(create->lpCreateParams));
     }
-    if (message == WM_NCDESTROY) RemovePropW(window, kPeerProperty);
-    auto* peer = static_cast<WindowPeer*>(GetPropW(window, kPeerProperty));
+    if (message == WM_NCDESTROY) {
+        RemovePropW(window, kPeerProperty);
+        SetWindowLongPtrW(window, kPeerOffset, 0);
+    }
+    auto* peer = reinterpret_cast<WindowPeer*>(GetWindowLongPtrW(window, kPeerOffset));
     LRESULT result = 0;
     if (peer && peer->window_ == window && peer->Handle(message, wParam, lParam, result))
         return result;
@@ -103,6 +118,7 @@ void StartWindows()
     WNDCLASSEXW control{};
     control.cbSize = sizeof control;
     control.lpfnWndProc = &ControlProcedure;
+    control.cbWndExtra = sizeof(LONG_PTR);
     control.hInstance = instance;
     control.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
     control.hIcon = LoadIconW(instance, L"MAINICON");
@@ -156,6 +172,14 @@ HWND ApplicationWindow()
 HWND ExistingApplicationWindow()
 {
     return applicationWindow;
+}
+
+SIZE PrimaryScreen()
+{
+    if (screenSize) return *screenSize;
+    const SIZE size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (applicationWindow) screenSize = size;
+    return size;
 }
 
 COLORREF ColorRefOf(TColor color)
@@ -288,6 +312,7 @@ WindowPeer::~WindowPeer()
     // The graphic controls it paints go with their own peers.
     if (window_) {
         RemovePropW(window_, kPeerProperty);
+        if (!systemControl_) SetWindowLongPtrW(window_, kPeerOffset, 0);
         if (systemProcedure_) SetWindowLongPtrW(window_, GWLP_WNDPROC, LONG_PTR(systemProcedure_));
         DestroyWindow(window_);
     }
@@ -418,6 +443,24 @@ namespace {
 // picture, a caption) in one.
 constexpr int kBandPixels = 1 << 18;
 
+// The bitmap a band is drawn on: 32 bits a pixel, as the screen's pixels are
+// put there. A DIB section of the program's own, where a bitmap compatible
+// with the screen would ask the display's driver for its format as it is made
+// and again as it is selected (under Wine, round trips to its server at every
+// repaint).
+HBITMAP BandSurface(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 }  // namespace
 
 void WindowPeer::Paint()
@@ -433,7 +476,7 @@ void WindowPeer::Paint()
     const int height = std::max<LONG>(1, dirty.bottom - dirty.top);
     const int bandHeight = std::clamp(kBandPixels / width, 1, height);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP surface = CreateCompatibleBitmap(screen, width, bandHeight);
+    HBITMAP surface = BandSurface(width, bandHeight);
     HGDIOBJ previous = SelectObject(dc, surface);
     for (LONG top = dirty.top; top < dirty.bottom; top += bandHeight) {
         const RECT band{dirty.left, top, dirty.right,
@@ -549,23 +592,24 @@ void Dispatch(MSG& message)
     EndOnRequest();
 }
 
-void WaitAndDispatch()
+bool WaitAndDispatch()
 {
     WaitForMessageOrRequest();
     EndOnRequest();
-    DispatchPending();
+    return DispatchPending();
 }
 
-void DispatchPending()
+bool DispatchPending()
 {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             PostQuitMessage(int(message.wParam));
-            return;
+            return false;
         }
         Dispatch(message);
     }
+    return true;
 }
 
 }  // namespace platform::win32

@@ -24,6 +24,11 @@ HINSTANCE Instance();
 HWND ApplicationWindow();
 // The same, or null while the windows have not been started.
 HWND ExistingApplicationWindow();
+// The primary screen's size in pixels. The program asks it at every placing
+// of a caption; the system's answer is kept until the display changes, since
+// each question asks the system whether its displays have changed (under
+// Wine, three round trips to its server).
+SIZE PrimaryScreen();
 
 // The system's libraries that only the dialogs and the system's controls need
 // are loaded when first needed, not with the program: a saver that shows none
@@ -205,10 +210,13 @@ bool TakeTerminationRequest();
 // (Termination.cpp).
 void WaitForMessageOrRequest();
 // Sleeps as WaitForMessageOrRequest, then ends the program as its user would
-// when the end was asked for, and handles the messages that have come.
-void WaitAndDispatch();
+// when the end was asked for, and handles the messages that have come, as
+// DispatchPending does.
+bool WaitAndDispatch();
 // Handles the messages waiting now; a quit is left for the loop that waits
-// for it.
-void DispatchPending();
+// for it. True when every message was handled, the repaints among them: the
+// system hands a window its WM_PAINT whenever nothing else is waiting, so
+// once none is left nothing of the thread's windows is left to paint.
+bool DispatchPending();
 
 }  // namespace platform::win32
