@@ -2,7 +2,7 @@
 // name and a screen-saver host's preview window.
 #include <windows.h>
 
-#include <filesystem>
+#include <string_view>
 
 #include "Text.h"
 #include "Win32.h"
@@ -118,7 +118,15 @@ String ProgramName()
     wchar_t path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
     if (length == 0 || length == MAX_PATH) return "nocta";
-    return Utf8(std::filesystem::path(path).stem().wstring());
+    // The file's name without its extension. Taken apart by hand: the C++
+    // library's paths would link its locales into the program, a third of
+    // its code, which Wine holds in memory whole.
+    std::wstring_view name(path, length);
+    if (const size_t folder = name.find_last_of(L"\\/"); folder != name.npos)
+        name.remove_prefix(folder + 1);
+    if (const size_t dot = name.rfind(L'.'); dot != name.npos && dot > 0 && name != L"..")
+        name = name.substr(0, dot);
+    return Utf8(name);
 }
 
 }  // namespace platform::backend
