@@ -1,6 +1,7 @@
 // The peers of shapes, panels and images, painted with GDI from the state each
 // control keeps: shapes and panels by their own Paint on a DcCanvas, images by
 // the platform.
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -34,35 +35,52 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> MakePanelPeer(TPanel& panel)
 std::unique_ptr<ControlPeer, ControlPeerDeleter> MakeImagePeer(TImage& image)
 {
     auto* peer = new GraphicPeer(image);
-    // The rendered picture is kept, as the bitmap it is blended from, until
-    // the picture or the transparency changes: a repaint makes nothing anew.
-    struct Cache {
+    // A picture shown at its own size is rendered at each repaint, only the
+    // rows the repaint shows, and nothing of it is kept. A stretched one is
+    // kept as the bitmap it is blended from until the picture or the
+    // transparency changes, since GDI stretches it whole.
+    struct Stretched {
         HBITMAP bitmap = nullptr;
         int width = 0, height = 0;
         std::optional<uint32_t> changes;
-        Cache() = default;
-        Cache(const Cache&) = delete;
-        Cache& operator=(const Cache&) = delete;
-        ~Cache() { Release(); }
+        Stretched() = default;
+        Stretched(const Stretched&) = delete;
+        Stretched& operator=(const Stretched&) = delete;
+        ~Stretched() { Release(); }
         void Release()
         {
             if (bitmap) DeleteObject(bitmap);
             bitmap = nullptr;
+            changes.reset();
         }
     };
-    peer->paint = [&image, cache = std::make_shared<Cache>()](HDC dc) {
-        if (cache->changes != image.PictureChanges()) {
-            cache->Release();
-            const ArgbImage picture = image.RenderPicture();
-            cache->bitmap = PremultipliedBitmap(picture);
-            cache->width = picture.width;
-            cache->height = picture.height;
-            cache->changes = image.PictureChanges();
+    peer->paint = [&image, stretched = std::make_shared<Stretched>()](HDC dc) {
+        const TGraphic* graphic = image.Picture()->Graphic();
+        if (!graphic || graphic->Empty()) {
+            stretched->Release();
+            return;
         }
-        if (!cache->bitmap) return;
-        const RECT target =
-            image.Stretch() ? ClientRect(image) : RECT{0, 0, cache->width, cache->height};
-        DrawBitmap(dc, cache->bitmap, cache->width, cache->height, target);
+        const RowRenderer render = [&image](int32_t y, uint32_t* out) {
+            image.RenderPictureRow(y, out);
+        };
+        if (!image.Stretch()) {
+            stretched->Release();
+            RECT shown{};
+            if (GetClipBox(dc, &shown) <= NULLREGION) return;
+            DrawRows(dc, graphic->Width(), std::max<LONG>(0, shown.top),
+                     std::min<LONG>(graphic->Height(), shown.bottom), render);
+            return;
+        }
+        if (stretched->changes != image.PictureChanges()) {
+            stretched->Release();
+            stretched->width = graphic->Width();
+            stretched->height = graphic->Height();
+            stretched->bitmap = PremultipliedBitmap(stretched->width, stretched->height, render);
+            stretched->changes = image.PictureChanges();
+        }
+        if (stretched->bitmap)
+            DrawBitmap(dc, stretched->bitmap, stretched->width, stretched->height,
+                       ClientRect(image));
     };
     return Own(peer);
 }

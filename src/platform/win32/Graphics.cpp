@@ -1,5 +1,7 @@
 // The controls' canvas on Windows: each call one or a few of GDI's own; the
 // fonts' metrics; the images' pixels as GDI's bitmaps.
+#include <algorithm>
+
 #include "Text.h"
 #include "Window.h"
 
@@ -94,29 +96,55 @@ TColor DcCanvas::GrayText() const
     return TColor(GetSysColor(COLOR_GRAYTEXT));
 }
 
-// Straight ARGB pixels as AlphaBlend takes them: a DIB section of the same
-// size, premultiplied. Null for an empty image.
-HBITMAP PremultipliedBitmap(const ArgbImage& image)
+namespace {
+
+// Straight ARGB pixels as AlphaBlend takes them, in place.
+void Premultiply(uint32_t* row, int width)
 {
-    if (image.width <= 0 || image.height <= 0) return nullptr;
+    for (int x = 0; x < width; ++x) {
+        const uint32_t pixel = row[x];
+        const uint32_t alpha = pixel >> 24;
+        const auto channel = [&](int shift) {
+            return (((pixel >> shift) & 0xFF) * alpha + 127) / 255 << shift;
+        };
+        row[x] = (alpha << 24) | channel(16) | channel(8) | channel(0);
+    }
+}
+
+// A 32-bit DIB section of `width` x `height`, its first row at the top.
+HBITMAP ArgbBitmap(int width, int height, uint32_t*& pixels)
+{
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    pixels = static_cast<uint32_t*>(bits);
+    return bitmap;
+}
+
+// The most pixels of one strip of DrawRows: 64 KiB of bitmap.
+constexpr int kStripPixels = 1 << 14;
+
+}  // namespace
+
+// Straight ARGB pixels as AlphaBlend takes them: a DIB section of `width` x
+// `height`, each row rendered into it and premultiplied where it lies, so that
+// no other copy of the picture is made. Null for an empty image.
+HBITMAP PremultipliedBitmap(int width, int height, const RowRenderer& renderRow)
+{
+    if (width <= 0 || height <= 0) return nullptr;
+    uint32_t* pixels = nullptr;
+    HBITMAP bitmap = ArgbBitmap(width, height, pixels);
     if (!bitmap) return nullptr;
-    auto* out = static_cast<uint32_t*>(bits);
-    for (size_t i = 0; i < image.pixels.size(); ++i) {
-        const uint32_t pixel = image.pixels[i];
-        const uint32_t alpha = pixel >> 24;
-        const auto channel = [&](int shift) {
-            return (((pixel >> shift) & 0xFF) * alpha + 127) / 255 << shift;
-        };
-        out[i] = (alpha << 24) | channel(16) | channel(8) | channel(0);
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = pixels + size_t(y) * size_t(width);
+        renderRow(y, row);
+        Premultiply(row, width);
     }
     return bitmap;
 }
@@ -133,6 +161,32 @@ void DrawBitmap(HDC dc, HBITMAP bitmap, int width, int height, const RECT& targe
                   target.bottom - target.top, source, 0, 0, width, height, blend);
     SelectObject(source, previous);
     DeleteDC(source);
+}
+
+void DrawRows(HDC dc, int width, int top, int bottom, const RowRenderer& renderRow)
+{
+    if (width <= 0 || top >= bottom) return;
+    const int stripHeight = std::clamp(kStripPixels / width, 1, bottom - top);
+    uint32_t* pixels = nullptr;
+    HBITMAP strip = ArgbBitmap(width, stripHeight, pixels);
+    if (!strip) return;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ previous = SelectObject(source, strip);
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    for (int y = top; y < bottom; y += stripHeight) {
+        const int rows = std::min(stripHeight, bottom - y);
+        // The last strip's blend is done before its pixels are written over.
+        GdiFlush();
+        for (int row = 0; row < rows; ++row) {
+            uint32_t* out = pixels + size_t(row) * size_t(width);
+            renderRow(y + row, out);
+            Premultiply(out, width);
+        }
+        GdiAlphaBlend(dc, 0, y, width, rows, source, 0, 0, width, rows, blend);
+    }
+    SelectObject(source, previous);
+    DeleteDC(source);
+    DeleteObject(strip);
 }
 
 }  // namespace platform::win32

@@ -438,10 +438,12 @@ void WindowPeer::Mouse(UINT message, WPARAM, LPARAM lParam)
 
 namespace {
 
-// The most pixels of one band of a repaint, 1 MiB of bitmap: a whole screen
-// of 1024 x 768 goes in three bands, what a repaint usually touches (a
-// picture, a caption) in one.
-constexpr int kBandPixels = 1 << 18;
+// The most pixels of one band of a repaint, 256 KiB of bitmap: a whole
+// screen of 1024 x 768 goes in twelve bands, a 400 x 400 picture in three or
+// four. Each band is drawn whole before it is put on the screen, so the
+// number of bands changes nothing that shows, only the memory a repaint
+// takes.
+constexpr int kBandPixels = 1 << 16;
 
 // The bitmap a band is drawn on: 32 bits a pixel, as the screen's pixels are
 // put there. A DIB section of the program's own, where a bitmap compatible

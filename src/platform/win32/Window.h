@@ -60,10 +60,15 @@ void Fill(HDC dc, const RECT& rect, COLORREF color);
 SIZE TextSize(HDC dc, const TFont& font, const String& text);
 void DrawText(HDC dc, const TFont& font, COLORREF color, int x, int y, const String& text,
               UINT align);
-// Straight ARGB pixels as a premultiplied bitmap, and such a bitmap blended
-// into `target` (Graphics.cpp).
-HBITMAP PremultipliedBitmap(const ArgbImage& image);
+// Straight ARGB pixels, rendered a row at a time, as a premultiplied bitmap,
+// and such a bitmap blended into `target` (Graphics.cpp).
+using RowRenderer = std::function<void(int32_t y, uint32_t* out)>;
+HBITMAP PremultipliedBitmap(int width, int height, const RowRenderer& renderRow);
 void DrawBitmap(HDC dc, HBITMAP bitmap, int width, int height, const RECT& target);
+// Rows `top` to `bottom` of a picture `width` pixels wide, blended at its own
+// size over what lies beneath, its first row at y = 0: rendered a strip at a
+// time into one small bitmap, so that no copy of the whole picture is made.
+void DrawRows(HDC dc, int width, int top, int bottom, const RowRenderer& renderRow);
 
 // A control's canvas over the memory DC of one repaint.
 class DcCanvas final : public ControlCanvas {
