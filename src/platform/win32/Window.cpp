@@ -244,6 +244,20 @@ std::unique_ptr<ControlPeer, ControlPeerDeleter> Own(Peer* peer)
     return std::unique_ptr<ControlPeer, ControlPeerDeleter>(peer);
 }
 
+namespace {
+
+// A window that does not show (itself or one of its parents hidden) has
+// nothing on the screen to repaint: it is painted whole when it is shown.
+// The form and its controls are laid out before that, each change asking
+// the window manager to repaint otherwise (under Wine, a round trip to its
+// server each).
+void InvalidateShown(HWND window, const RECT* rect)
+{
+    if (IsWindowVisible(window)) InvalidateRect(window, rect, FALSE);
+}
+
+}  // namespace
+
 // --- graphic controls ------------------------------------------------------
 
 GraphicPeer::~GraphicPeer()
@@ -276,12 +290,12 @@ void GraphicPeer::SetVisible(bool visible)
 {
     if (visible == visible_) return;
     visible_ = visible;
-    if (parent_) InvalidateRect(parent_->Window(), &bounds_, FALSE);
+    if (parent_) InvalidateShown(parent_->Window(), &bounds_);
 }
 
 void GraphicPeer::Invalidate()
 {
-    if (parent_ && visible_) InvalidateRect(parent_->Window(), &bounds_, FALSE);
+    if (parent_ && visible_) InvalidateShown(parent_->Window(), &bounds_);
 }
 
 HWND GraphicPeer::Window() const
@@ -345,7 +359,7 @@ void WindowPeer::SetEnabled(bool enabled)
 void WindowPeer::Invalidate()
 {
     if (sync) sync();
-    InvalidateRect(window_, nullptr, FALSE);
+    InvalidateShown(window_, nullptr);
 }
 
 void WindowPeer::SetTabStop(bool tabStop)
