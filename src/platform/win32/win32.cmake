@@ -26,7 +26,18 @@ target_sources(nocta_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Window.cpp
 )
 target_include_directories(nocta_platform PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(nocta_platform PUBLIC gdi32 comctl32 comdlg32 msimg32 winmm shell32)
+target_link_libraries(nocta_platform PUBLIC gdi32 comctl32 comdlg32 msimg32 shell32)
+# The multimedia library, for PlaySoundA alone, is loaded when the first clip plays, not with the
+# program (with the sound off, never): it is imported through a delay-load library made by dlltool.
+# The call still goes through __imp_PlaySoundA, which the tests' seam wraps.
+set(nocta_winmm_delay ${CMAKE_CURRENT_BINARY_DIR}/libwinmm-delay.a)
+add_custom_command(OUTPUT ${nocta_winmm_delay}
+                   COMMAND ${CMAKE_DLLTOOL} --input-def ${CMAKE_CURRENT_LIST_DIR}/winmm-delay.def
+                           --output-delaylib ${nocta_winmm_delay}
+                   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/winmm-delay.def VERBATIM)
+add_custom_target(nocta_winmm_delay DEPENDS ${nocta_winmm_delay})
+add_dependencies(nocta_platform nocta_winmm_delay)
+target_link_libraries(nocta_platform PUBLIC ${nocta_winmm_delay})
 # Compiled once, again whenever the manifest changes, and linked into each program that links the
 # platform, as resources must be.
 add_library(nocta_program_resources OBJECT ${CMAKE_CURRENT_LIST_DIR}/Program.rc)
