@@ -111,7 +111,11 @@ void Premultiply(uint32_t* row, int width)
     }
 }
 
-// A 32-bit DIB section of `width` x `height`, its first row at the top.
+// The most pixels of one strip of DrawRows: 64 KiB of bitmap.
+constexpr int kStripPixels = 1 << 14;
+
+}  // namespace
+
 HBITMAP ArgbBitmap(int width, int height, uint32_t*& pixels)
 {
     BITMAPINFO info{};
@@ -126,11 +130,6 @@ HBITMAP ArgbBitmap(int width, int height, uint32_t*& pixels)
     pixels = static_cast<uint32_t*>(bits);
     return bitmap;
 }
-
-// The most pixels of one strip of DrawRows: 64 KiB of bitmap.
-constexpr int kStripPixels = 1 << 14;
-
-}  // namespace
 
 // Straight ARGB pixels as AlphaBlend takes them: a DIB section of `width` x
 // `height`, each row rendered into it and premultiplied where it lies, so that

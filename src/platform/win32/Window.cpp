@@ -459,24 +459,6 @@ namespace {
 // takes.
 constexpr int kBandPixels = 1 << 16;
 
-// The bitmap a band is drawn on: 32 bits a pixel, as the screen's pixels are
-// put there. A DIB section of the program's own, where a bitmap compatible
-// with the screen would ask the display's driver for its format as it is made
-// and again as it is selected (under Wine, round trips to its server at every
-// repaint).
-HBITMAP BandSurface(int width, int height)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-}
-
 }  // namespace
 
 void WindowPeer::Paint()
@@ -492,7 +474,9 @@ void WindowPeer::Paint()
     const int height = std::max<LONG>(1, dirty.bottom - dirty.top);
     const int bandHeight = std::clamp(kBandPixels / width, 1, height);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP surface = BandSurface(width, bandHeight);
+    // 32 bits a pixel, as the screen's pixels are put there.
+    uint32_t* pixels = nullptr;
+    HBITMAP surface = ArgbBitmap(width, bandHeight, pixels);
     HGDIOBJ previous = SelectObject(dc, surface);
     for (LONG top = dirty.top; top < dirty.bottom; top += bandHeight) {
         const RECT band{dirty.left, top, dirty.right,

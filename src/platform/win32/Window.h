@@ -60,6 +60,11 @@ void Fill(HDC dc, const RECT& rect, COLORREF color);
 SIZE TextSize(HDC dc, const TFont& font, const String& text);
 void DrawText(HDC dc, const TFont& font, COLORREF color, int x, int y, const String& text,
               UINT align);
+// A 32-bit DIB section of `width` x `height`, its first row at the top, and
+// its pixels (Graphics.cpp). The program's own memory: a bitmap compatible with
+// the screen would ask the display's driver for its format as it is made and
+// again as it is selected (under Wine, round trips to its server).
+HBITMAP ArgbBitmap(int width, int height, uint32_t*& pixels);
 // Straight ARGB pixels, rendered a row at a time, as a premultiplied bitmap,
 // and such a bitmap blended into `target` (Graphics.cpp).
 using RowRenderer = std::function<void(int32_t y, uint32_t* out)>;
